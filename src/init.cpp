@@ -1,0 +1,26 @@
+// Registration of the .Call routines; nothing else happens at load time.
+#define R_NO_REMAP
+#include <R.h>
+#include <Rinternals.h>
+#include <R_ext/Rdynload.h>
+
+extern "C" {
+SEXP mobiusTransform(SEXP, SEXP);
+SEXP walshTransform(SEXP, SEXP);
+SEXP degree(SEXP, SEXP);
+SEXP add(SEXP, SEXP, SEXP);
+SEXP multiply(SEXP, SEXP, SEXP);
+
+extern const R_CallMethodDef callMethods[];
+const R_CallMethodDef callMethods[] = {
+    {"mobiusTransform", reinterpret_cast<DL_FUNC>(&mobiusTransform), 2},
+    {"walshTransform", reinterpret_cast<DL_FUNC>(&walshTransform), 2},
+    {"degree", reinterpret_cast<DL_FUNC>(&degree), 2},
+    {"add", reinterpret_cast<DL_FUNC>(&add), 3},
+    {"multiply", reinterpret_cast<DL_FUNC>(&multiply), 3},
+    {nullptr, nullptr, 0}};
+
+void R_init_vantrix(DllInfo* dll) {
+  R_registerRoutines(dll, nullptr, callMethods, nullptr, nullptr);
+}
+}

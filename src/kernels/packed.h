@@ -1,0 +1,62 @@
+// Truth tables and ANF vectors packed one entry a bit: entry x is bit (x % 64)
+// of word x / 64. Bits past the table's end, in the last word of a table with
+// fewer than 64 entries, are kept zero by every function here.
+#ifndef VANTRIX_KERNELS_PACKED_H
+#define VANTRIX_KERNELS_PACKED_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bits.h"
+
+namespace vantrix {
+
+inline std::size_t packed_words(int n) noexcept {
+  return n >= 6 ? table_size(n - 6) : 1;
+}
+
+// Bit x of words becomes 1 exactly when entries[x] is nonzero.
+inline void pack_nonzero(const int32_t* entries, int n, uint64_t* words) noexcept {
+  const std::size_t size = table_size(n);
+  if (n < 6) {
+    uint64_t w = 0;
+    for (std::size_t x = 0; x < size; ++x) w |= uint64_t{entries[x] != 0} << x;
+    words[0] = w;
+    return;
+  }
+  for (std::size_t i = 0; i < size / 64; ++i) {
+    const int32_t* e = entries + 64 * i;
+    uint64_t w = 0;
+    for (int b = 0; b < 64; ++b) w |= uint64_t{e[b] != 0} << b;
+    words[i] = w;
+  }
+}
+
+inline void unpack_bits(const uint64_t* words, int n, int32_t* entries) noexcept {
+  const std::size_t size = table_size(n);
+  for (std::size_t x = 0; x < size; ++x)
+    entries[x] = static_cast<int32_t>((words[x >> 6] >> (x & 63)) & 1u);
+}
+
+// Binary Moebius transform in place: afterwards bit u is the XOR of the bits x
+// with x AND NOT u == 0. Levels below 6 run inside each word by mask and
+// shift; higher levels XOR whole words.
+inline void mobius_packed(uint64_t* words, int n) noexcept {
+  static constexpr uint64_t low_half[6] = {
+      0x5555555555555555ull, 0x3333333333333333ull, 0x0F0F0F0F0F0F0F0Full,
+      0x00FF00FF00FF00FFull, 0x0000FFFF0000FFFFull, 0x00000000FFFFFFFFull};
+  const std::size_t count = packed_words(n);
+  const int in_word = n < 6 ? n : 6;
+  for (std::size_t i = 0; i < count; ++i) {
+    uint64_t w = words[i];
+    for (int k = 0; k < in_word; ++k) w ^= (w & low_half[k]) << (1u << k);
+    words[i] = w;
+  }
+  for (std::size_t half = 1; half < count; half <<= 1)
+    for (std::size_t block = 0; block < count; block += 2 * half)
+      for (std::size_t j = block; j < block + half; ++j) words[j + half] ^= words[j];
+}
+
+}  // namespace vantrix
+
+#endif

@@ -1,0 +1,4 @@
+library(testthat)
+library(vantrix)
+
+test_check("vantrix")

@@ -1,0 +1,37 @@
+# Runs the whole test suite against an installed vantrix and ends with one
+# line "N passed, N failed, N skipped"; exits non-zero when anything failed.
+#
+#   Rscript tools/run-tests.R            installs the package from this tree
+#                                        into a temporary library first
+#   VANTRIX_LIB=dir Rscript tools/...    tests the build already in dir
+#   VANTRIX_TEST_FILTER=regex            runs only the matching test files
+lib <- Sys.getenv("VANTRIX_LIB")
+if (!nzchar(lib)) {
+  lib <- file.path(tempdir(), "lib")
+  dir.create(lib, showWarnings = FALSE)
+  status <- system2(file.path(R.home("bin"), "R"),
+                    c("CMD", "INSTALL", "--no-test-load", paste0("--library=", shQuote(lib)), "."),
+                    stdout = FALSE, stderr = file.path(tempdir(), "install.log"))
+  if (status != 0) {
+    writeLines(readLines(file.path(tempdir(), "install.log")))
+    cat("0 passed, 1 failed\n")
+    quit(status = 1)
+  }
+}
+.libPaths(c(lib, .libPaths()))
+library(testthat)
+library(vantrix, lib.loc = lib)
+
+filter <- Sys.getenv("VANTRIX_TEST_FILTER")
+results <- testthat::test_dir(
+  "tests/testthat", package = "vantrix", load_package = "installed",
+  filter = if (nzchar(filter)) filter else NULL,
+  reporter = testthat::ProgressReporter$new(show_praise = FALSE),
+  stop_on_failure = FALSE, stop_on_warning = FALSE
+)
+counts <- as.data.frame(results)
+passed <- sum(counts$passed)
+failed <- sum(counts$failed) + sum(counts$error)
+skipped <- sum(counts$skipped)
+cat(sprintf("%d passed, %d failed, %d skipped\n", passed, failed, skipped))
+quit(status = if (failed > 0) 1 else 0)
