@@ -20,6 +20,8 @@
 #include <exception>
 #include <new>
 
+#include "kernels/stop.h"
+
 namespace host {
 
 constexpr int max_vars = 30;
@@ -78,6 +80,8 @@ struct Frame {
   void run_kernel(Kernel&& kernel) noexcept {
     try {
       kernel();
+    } catch (const vantrix::Interrupted& e) {
+      std::snprintf(failure, sizeof failure, "%s", e.what());
     } catch (const std::bad_alloc&) {
       std::snprintf(failure, sizeof failure, "cannot allocate the working memory for this call");
     } catch (const std::exception& e) {
@@ -102,9 +106,18 @@ inline void check_interrupt(void*) { R_CheckUserInterrupt(); }
 }  // namespace detail
 
 // True when the user has asked to interrupt; never jumps, so it is safe to
-// call while C++ objects are alive.
+// call while C++ objects are alive. It consumes R's pending interrupt, so the
+// caller ends its work and the frame raises the recorded failure instead.
 inline bool interrupt_requested() {
   return R_ToplevelExec(detail::check_interrupt, nullptr) == FALSE;
+}
+
+// Poll for kernels; being a function call into R it costs microseconds, so
+// kernels call it every few million entries, not per entry.
+inline vantrix::StopCheck user_interrupt() {
+  vantrix::StopCheck check;
+  check.requested = [](void*) { return interrupt_requested(); };
+  return check;
 }
 
 }  // namespace host
