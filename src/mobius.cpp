@@ -10,6 +10,6 @@ extern "C" SEXP mobiusTransform(SEXP input_arg, SEXP nvars_arg) {
   SEXP result = frame.integer_result(R_xlen_t{1} << n);
   const int32_t* in = host::ints(input);
   int32_t* out = host::ints(result);
-  frame.run_kernel([&] { vantrix::mobius_transform(in, n, out); });
+  frame.run_kernel([&] { vantrix::mobius_transform(in, n, out, host::user_interrupt()); });
   return frame.finish(result);
 }

@@ -10,7 +10,10 @@ extern "C" SEXP add(SEXP f_arg, SEXP g_arg, SEXP nvars_arg) {
   frame.require_table(f, "first operand", n);
   frame.require_table(g, "second operand", n);
   SEXP result = frame.integer_result(R_xlen_t{1} << n);
-  vantrix::add_mod2(host::ints(f), host::ints(g), n, host::ints(result));
+  const int32_t* a = host::ints(f);
+  const int32_t* b = host::ints(g);
+  int32_t* out = host::ints(result);
+  frame.run_kernel([&] { vantrix::add_mod2(a, b, n, out, host::user_interrupt()); });
   return frame.finish(result);
 }
 
@@ -26,6 +29,6 @@ extern "C" SEXP multiply(SEXP f_arg, SEXP g_arg, SEXP nvars_arg) {
   const int32_t* a = host::ints(f);
   const int32_t* b = host::ints(g);
   int32_t* out = host::ints(result);
-  frame.run_kernel([&] { vantrix::multiply_anf(a, b, n, out); });
+  frame.run_kernel([&] { vantrix::multiply_anf(a, b, n, out, host::user_interrupt()); });
   return frame.finish(result);
 }

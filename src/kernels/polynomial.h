@@ -9,34 +9,47 @@
 
 #include "bits.h"
 #include "packed.h"
+#include "simd.h"
+#include "stop.h"
 
 namespace vantrix {
 
 // sum[i] = (f[i] + g[i]) % 2 with the sum wrapping around in 32 bits and the
 // remainder taking its sign (0, 1 or -1). The addition runs unsigned, where
 // wrap-around is defined. Needs 2^n entries in each array; 0 <= n <= 30.
-inline void add_mod2(const int32_t* f, const int32_t* g, int n, int32_t* sum) noexcept {
-  const std::size_t size = table_size(n);
-  for (std::size_t i = 0; i < size; ++i) {
-    const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(f[i]) +
-                                           static_cast<uint32_t>(g[i]));
-    sum[i] = s % 2;
-  }
+// Throws only Interrupted from stop.
+inline void add_mod2(const int32_t* f, const int32_t* g, int n, int32_t* sum,
+                     const StopCheck& stop = StopCheck{}) {
+#if VANTRIX_HAVE_AVX2_PATH
+  if (simd_path() == SimdPath::avx2) return avx2::add(f, g, n, sum, stop);
+#endif
+  portable::add(f, g, n, sum, stop);
 }
 
 // ANF of the product of the functions whose ANF coefficients are the nonzero
 // entries of f and g: through their truth tables, which multiply entry-wise.
-// Needs 2^n entries in each array; 0 <= n <= 30. Throws std::bad_alloc.
-inline void multiply_anf(const int32_t* f, const int32_t* g, int n, int32_t* product) {
-  const std::size_t words = packed_words(n);
-  std::vector<uint64_t> a(words), b(words);
-  pack_nonzero(f, n, a.data());
-  pack_nonzero(g, n, b.data());
-  mobius_packed(a.data(), n);
-  mobius_packed(b.data(), n);
-  for (std::size_t i = 0; i < words; ++i) a[i] &= b[i];
-  mobius_packed(a.data(), n);
-  unpack_bits(a.data(), n, product);
+// Needs 2^n entries in each array; 0 <= n <= 30. Holds one packed copy
+// (2^n / 8 bytes); the other operand is packed into the product's own memory.
+// Throws std::bad_alloc, or Interrupted from stop.
+inline void multiply_anf(const int32_t* f, const int32_t* g, int n, int32_t* product,
+                         const StopCheck& stop = StopCheck{}) {
+  if (n < 8) {
+    uint64_t a[4], b[4];
+    const std::size_t words = packed_words(n);
+    pack_nonzero(f, n, a);
+    pack_nonzero(g, n, b);
+    mobius_packed(a, n);
+    mobius_packed(b, n);
+    for (std::size_t i = 0; i < words; ++i) a[i] &= b[i];
+    mobius_packed(a, n);
+    unpack_bits(a, n, product);
+    return;
+  }
+  std::vector<uint64_t> words(packed_words(n));
+#if VANTRIX_HAVE_AVX2_PATH
+  if (simd_path() == SimdPath::avx2) return avx2::multiply(f, g, n, product, words.data(), stop);
+#endif
+  portable::multiply(f, g, n, product, words.data(), stop);
 }
 
 }  // namespace vantrix

@@ -1,5 +1,7 @@
 // Walsh-Hadamard and Moebius transforms and the algebraic degree over plain
 // int32_t tables. No R headers: these build alone for tests and fuzzers.
+// Tables too small for a vector run the plain loops below; the rest runs the
+// AVX2 or the portable kernels of simd.h, chosen once by the CPU.
 #ifndef VANTRIX_KERNELS_TRANSFORMS_H
 #define VANTRIX_KERNELS_TRANSFORMS_H
 
@@ -9,22 +11,33 @@
 
 #include "bits.h"
 #include "packed.h"
+#include "simd.h"
+#include "stop.h"
 
 namespace vantrix {
 
 // spectrum[u] = sum over x of (-1)^(f(x) + u.x), any nonzero table entry
 // counting as f(x) = 1. Needs 2^n entries in both arrays; 0 <= n <= 30.
-// Magnitudes stay within 2^n, so no butterfly overflows.
-inline void walsh_transform(const int32_t* table, int n, int32_t* spectrum) noexcept {
+// Magnitudes stay within 2^n, so no butterfly overflows. Throws
+// std::bad_alloc (a 512 KiB scratch for n > 17) or Interrupted from stop.
+inline void walsh_transform(const int32_t* table, int n, int32_t* spectrum,
+                            const StopCheck& stop = StopCheck{}) {
   const std::size_t size = table_size(n);
-  for (std::size_t x = 0; x < size; ++x) spectrum[x] = table[x] == 0 ? 1 : -1;
-  for (std::size_t half = 1; half < size; half <<= 1)
-    for (std::size_t block = 0; block < size; block += 2 * half)
-      for (std::size_t j = block; j < block + half; ++j) {
-        const int32_t a = spectrum[j], c = spectrum[j + half];
-        spectrum[j] = a + c;
-        spectrum[j + half] = a - c;
-      }
+  if (n < 6) {
+    for (std::size_t x = 0; x < size; ++x) spectrum[x] = table[x] == 0 ? 1 : -1;
+    for (std::size_t half = 1; half < size; half <<= 1)
+      for (std::size_t block = 0; block < size; block += 2 * half)
+        for (std::size_t j = block; j < block + half; ++j) {
+          const int32_t a = spectrum[j], c = spectrum[j + half];
+          spectrum[j] = a + c;
+          spectrum[j + half] = a - c;
+        }
+    return;
+  }
+#if VANTRIX_HAVE_AVX2_PATH
+  if (simd_path() == SimdPath::avx2) return avx2::walsh(table, n, spectrum, stop);
+#endif
+  portable::walsh(table, n, spectrum, stop);
 }
 
 inline bool all_zero_or_one(const int32_t* v, std::size_t size) noexcept {
@@ -36,32 +49,55 @@ inline bool all_zero_or_one(const int32_t* v, std::size_t size) noexcept {
 // Moebius transform with whole-value comparison: pass k replaces every entry
 // whose index has bit k set by whether it differs from the entry with bit k
 // clear, passes in increasing k. On 0/1 vectors this is the XOR transform and
-// runs bit-packed; other values take the literal int path, because there the
+// runs bit-packed; other values take the int path, because there the
 // comparison with an unreduced partner is what defines the result.
-// Needs 2^n entries in both arrays; 0 <= n <= 30. Throws std::bad_alloc.
-inline void mobius_transform(const int32_t* input, int n, int32_t* result) {
+// Needs 2^n entries in both arrays; 0 <= n <= 30. Holds one packed copy
+// (2^n / 8 bytes) while it works. Throws std::bad_alloc, or Interrupted.
+inline void mobius_transform(const int32_t* input, int n, int32_t* result,
+                             const StopCheck& stop = StopCheck{}) {
   const std::size_t size = table_size(n);
-  if (all_zero_or_one(input, size)) {
-    std::vector<uint64_t> words(packed_words(n));
-    pack_nonzero(input, n, words.data());
-    mobius_packed(words.data(), n);
-    unpack_bits(words.data(), n, result);
+  if (n < 6) {
+    for (std::size_t x = 0; x < size; ++x) result[x] = input[x];
+    for (std::size_t half = 1; half < size; half <<= 1)
+      for (std::size_t block = 0; block < size; block += 2 * half)
+        for (std::size_t j = block; j < block + half; ++j)
+          result[j + half] = result[j + half] != result[j];
     return;
   }
-  for (std::size_t x = 0; x < size; ++x) result[x] = input[x];
-  for (std::size_t half = 1; half < size; half <<= 1)
-    for (std::size_t block = 0; block < size; block += 2 * half)
-      for (std::size_t j = block; j < block + half; ++j)
-        result[j + half] = result[j + half] != result[j];
+#if VANTRIX_HAVE_AVX2_PATH
+  const bool wide = simd_path() == SimdPath::avx2;
+#endif
+  if (n >= 8) {
+    bool packed;
+    {
+      std::vector<uint64_t> words(packed_words(n));
+#if VANTRIX_HAVE_AVX2_PATH
+      if (wide) packed = avx2::mobius_bits(input, n, result, words.data(), stop);
+      else
+#endif
+        packed = portable::mobius_bits(input, n, result, words.data(), stop);
+    }
+    if (packed) return;
+  }
+#if VANTRIX_HAVE_AVX2_PATH
+  if (wide) return avx2::mobius_values(input, n, result, stop);
+#endif
+  portable::mobius_values(input, n, result, stop);
 }
 
 // Largest weight of a monomial with a nonzero coefficient, the constant term
-// excluded. Needs 2^n entries; 0 <= n <= 30.
-inline int32_t anf_degree(const int32_t* anf, int n) noexcept {
+// excluded. Needs 2^n entries; 0 <= n <= 30. Throws only Interrupted.
+inline int32_t anf_degree(const int32_t* anf, int n, const StopCheck& stop = StopCheck{}) {
   const std::size_t size = table_size(n);
   if (anf[size - 1] != 0) return n;
-  int32_t best = 0;
   // The top monomial is absent, so n - 1 is the most any other can reach.
+  if (n >= 6) {
+#if VANTRIX_HAVE_AVX2_PATH
+    if (simd_path() == SimdPath::avx2) return avx2::max_weight(anf, n, n - 1, stop);
+#endif
+    return portable::max_weight(anf, n, n - 1, stop);
+  }
+  int32_t best = 0;
   for (std::size_t u = 1; u + 1 < size && best < n - 1; ++u)
     if (anf[u] != 0) {
       const int32_t w = weight(static_cast<int32_t>(u));

@@ -1,0 +1,76 @@
+# Speed of the five routines against a plain copy of the same integer vector
+# (an R duplicate, a memcpy into freshly allocated memory), timed in the same
+# run, one thread. Prints one table; run with
+#   Rscript bench/transforms.R [lib]        (lib: where vantrix is installed)
+#   VANTRIX_BENCH_N="16 20 24" Rscript bench/transforms.R
+# Goals: walshTransform and mobiusTransform at most 2x a copy for n >= 24 and
+# under 1 ns per entry at n = 16; degree at most 1.2x a copy; add at most
+# 1.5x; multiply at most 3x one mobiusTransform.
+args <- commandArgs(trailingOnly = TRUE)
+if (length(args) >= 1) .libPaths(c(args[1], .libPaths()))
+suppressPackageStartupMessages(library(vantrix))
+
+sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 20 24 27 28"), " +")[[1]])
+vcall <- function(name, ...) .Call(name, ..., PACKAGE = "vantrix")
+
+copy_of <- function(x) {
+  y <- x
+  y[1L] <- 0L  # forces the duplicate
+  y
+}
+
+# Median seconds per call: small tables repeat the call inside each sample
+# so that the clock's resolution does not matter.
+time_median <- function(f, n) {
+  inner <- max(1L, as.integer(2^22 / 2^n))
+  samples <- if (n >= 27) 5L else if (n >= 24) 7L else 15L
+  t <- numeric(samples)
+  for (s in seq_len(samples)) {
+    invisible(gc(FALSE))
+    start <- Sys.time()
+    for (i in seq_len(inner)) r <- f()
+    t[s] <- as.double(Sys.time() - start, units = "secs") / inner
+    rm(r)
+  }
+  median(t)
+}
+
+cat(sprintf("vantrix %s, kernels: %s, R %s\n", packageVersion("vantrix"),
+            vcall("simdPath", ""), getRversion()))
+cat(sprintf("%3s  %-26s %11s %9s  %-28s %s\n", "n", "routine", "median", "ratio", "goal", "met"))
+rows <- list()
+for (n in sizes) {
+  set.seed(n)
+  x <- sample(0:1, 2^n, replace = TRUE)
+  y <- sample(0:1, 2^n, replace = TRUE)
+  odd <- x
+  odd[sample(2^n, 16)] <- 7L
+  zeros <- integer(2^n)
+  copy <- time_median(function() copy_of(x), n)
+  walsh <- time_median(function() vcall("walshTransform", x, n), n)
+  mobius <- time_median(function() vcall("mobiusTransform", x, n), n)
+  mobius_odd <- time_median(function() vcall("mobiusTransform", odd, n), n)
+  deg_full <- time_median(function() vcall("degree", zeros, n), n)
+  deg_rand <- time_median(function() vcall("degree", x, n), n)
+  add <- time_median(function() vcall("add", x, y, n), n)
+  mul <- time_median(function() vcall("multiply", x, y, n), n)
+  ns <- function(t) t / 2^n * 1e9
+  line <- function(routine, t, ratio, goal, met) {
+    cat(sprintf("%3d  %-26s %9.3f ms %8.2fx  %-28s %s\n", n, routine, t * 1e3, ratio, goal, met))
+  }
+  yes <- function(ok) if (is.na(ok)) "-" else if (ok) "yes" else "NO"
+  line("copy (R duplicate)", copy, 1, sprintf("%.2f ns/entry", ns(copy)), "-")
+  for (r in list(list("walshTransform", walsh), list("mobiusTransform", mobius))) {
+    t <- r[[2]]
+    if (n >= 24) line(r[[1]], t, t / copy, "<= 2x copy", yes(t / copy <= 2))
+    else if (n == 16) line(r[[1]], t, t / copy, sprintf("< 1 ns/entry (%.2f)", ns(t)), yes(ns(t) < 1))
+    else line(r[[1]], t, t / copy, sprintf("(%.2f ns/entry)", ns(t)), "-")
+  }
+  line("mobiusTransform, odd values", mobius_odd, mobius_odd / copy, "(whole-value int path)", "-")
+  line("degree, full scan", deg_full, deg_full / copy, "<= 1.2x copy", yes(deg_full / copy <= 1.2))
+  line("degree, random ANF", deg_rand, deg_rand / copy, "(ends early)", "-")
+  line("add", add, add / copy, "<= 1.5x copy", yes(add / copy <= 1.5))
+  line("multiply", mul, mul / mobius, "<= 3x mobiusTransform", yes(mul / mobius <= 3))
+  rm(x, y, odd, zeros)
+  invisible(gc(FALSE))
+}
