@@ -1,0 +1,128 @@
+# The AVX2 kernels (where the CPU has AVX2) and the portable ones, against
+# each other and against level-by-level R versions, on shapes that straddle
+# the kernels' vector (8 entries), word (64), L1 sub-block (2^12 entries,
+# 2^11 words) and cache-block (2^15 entries, first high pass from 2^18;
+# 2^15 words, packed high pass from 2^22) sizes.
+
+kernel_paths <- function() {
+  if (identical(vcall("simdPath", "auto"), "avx2")) c("avx2", "portable") else "portable"
+}
+
+on_path <- function(path, code) {
+  vcall("simdPath", if (path == "portable") "portable" else "auto")
+  on.exit(vcall("simdPath", "auto"))
+  expect_identical(vcall("simdPath", ""), path)
+  force(code)
+}
+
+bit_weight <- function(idx) {
+  w <- integer(length(idx))
+  for (b in 0:30) w <- w + (bitwAnd(idx, 2^b) != 0)
+  w
+}
+
+# Level by level, all butterflies of a level at once.
+level_walsh <- function(table, n) {
+  size <- 2^n
+  r <- ifelse(as_int32(table[seq_len(size)]) == 0, 1, -1)
+  idx <- seq_len(size) - 1
+  for (i in seq_len(n)) {
+    h <- 2^(i - 1)
+    lo <- which(bitwAnd(idx, h) == 0)
+    a <- r[lo]
+    c <- r[lo + h]
+    r[lo] <- a + c
+    r[lo + h] <- a - c
+  }
+  as.integer(r)
+}
+
+level_mobius <- function(input, n) {
+  size <- 2^n
+  r <- as_int32(input[seq_len(size)])
+  idx <- seq_len(size) - 1
+  for (i in seq_len(n)) {
+    h <- 2^(i - 1)
+    lo <- which(bitwAnd(idx, h) == 0)
+    r[lo + h] <- as.numeric(r[lo + h] != r[lo])
+  }
+  from_int32(r)
+}
+
+level_degree <- function(anf, n) {
+  size <- 2^n
+  v <- as_int32(anf[seq_len(size)])
+  if (v[size] != 0) return(as.integer(n))
+  present <- which(v != 0) - 1
+  present <- present[present >= 1 & present <= size - 2]
+  if (length(present) == 0) 0L else max(bit_weight(present))
+}
+
+present <- function(v) as.integer(as_int32(v) != 0)
+
+level_multiply <- function(f, g, n) {
+  tt <- level_mobius(present(f), n) * level_mobius(present(g), n)
+  level_mobius(tt, n)
+}
+
+# Coefficients at a few random indices only, so that the degree's skipping
+# of 64-entry groups that cannot win is exercised.
+sparse_anf <- function(n, count) {
+  v <- integer(2^n)
+  v[sample(2^n, min(count, 2^n))] <- sample(c(1L, -1L, NA, 5L), min(count, 2^n), replace = TRUE)
+  v
+}
+
+test_that("both kernel sets agree with the level-by-level versions up to n = 16", {
+  set.seed(601)
+  for (n in c(0:12, 14, 16)) {
+    for (odd in if (n >= 14) 0.02 else c(0, 0.02, 0.3)) {
+      f <- random_table(n, odd)
+      g <- random_table(n, odd)
+      bits <- random_bits(n)
+      anf <- list(f, sparse_anf(n, 1), sparse_anf(n, 3), sparse_anf(n, 20))
+      want <- list(walsh = level_walsh(f, n), mobius = level_mobius(f, n),
+                   mobius_bits = level_mobius(bits, n), add = ref_add(f, g, n),
+                   multiply = level_multiply(f, g, n),
+                   degree = vapply(anf, level_degree, integer(1), n = n))
+      for (path in kernel_paths()) on_path(path, {
+        info <- paste("n =", n, "odd =", odd, "kernels:", path)
+        expect_identical(vcall("walshTransform", f, n), want$walsh, info = info)
+        expect_identical(vcall("mobiusTransform", f, n), want$mobius, info = info)
+        expect_identical(vcall("mobiusTransform", bits, n), want$mobius_bits, info = info)
+        expect_identical(vcall("add", f, g, n), want$add, info = info)
+        expect_identical(vcall("multiply", f, g, n), want$multiply, info = info)
+        expect_identical(vapply(anf, function(v) vcall("degree", v, n), integer(1)),
+                         want$degree, info = info)
+      })
+    }
+  }
+})
+
+test_that("both kernel sets agree with each other where the high passes start", {
+  set.seed(602)
+  for (n in c(18, 22)) {
+    f <- random_table(n, 0.001)
+    bits <- random_bits(n)
+    g <- random_bits(n)
+    anf <- sparse_anf(n, 5)
+    results <- lapply(kernel_paths(), function(path) on_path(path, list(
+      walsh = vcall("walshTransform", bits, n),
+      mobius = vcall("mobiusTransform", f, n),
+      mobius_bits = vcall("mobiusTransform", bits, n),
+      add = vcall("add", f, g, n),
+      multiply = vcall("multiply", bits, g, n),
+      degree = vcall("degree", anf, n)
+    )))
+    for (r in results[-1]) expect_identical(r, results[[1]], info = paste("n =", n))
+    r <- results[[1]]
+    expect_equal(sum(as.double(r$walsh)^2), 4^n)
+    expect_identical(r$walsh[1], as.integer(2^n - 2 * sum(bits)))
+    expect_identical(vcall("mobiusTransform", r$mobius_bits, n), bits)
+    expect_identical(r$degree, level_degree(anf, n))
+    expect_identical(r$add, ref_add(f, g, n))
+    if (n == 18) expect_identical(r$mobius, level_mobius(f, n))
+    truth <- vcall("mobiusTransform", bits, n) * vcall("mobiusTransform", g, n)
+    expect_identical(vcall("mobiusTransform", r$multiply, n), truth)
+  }
+})
