@@ -1,13 +1,29 @@
 # Speed of the five routines against a plain copy of the same integer vector
 # (an R duplicate, a memcpy into freshly allocated memory), timed in the same
-# run, one thread. Prints one table; run with
-#   Rscript bench/transforms.R [lib]        (lib: where vantrix is installed)
+# run, one thread. Prints one table; run from the package root with
+#   Rscript bench/transforms.R [lib]        (lib: where vantrix is installed;
+#                                            without it, and with vantrix not
+#                                            installed, the tree is installed
+#                                            into a temporary library first)
 #   VANTRIX_BENCH_N="16 20 24" Rscript bench/transforms.R
 # Goals: walshTransform and mobiusTransform at most 2x a copy for n >= 24 and
 # under 1 ns per entry at n = 16; degree at most 1.2x a copy; add at most
 # 1.5x; multiply at most 3x one mobiusTransform.
+#
+# At the R level every call also pays for its fresh result vector, whose
+# pages the system maps on first touch; for tables that fit in the caches
+# that costs more than the kernel. So the script also builds
+# bench/kernels.cpp with R's compiler and flags and prints the kernels'
+# own time on warm buffers at n = 16, under both kernel sets.
 args <- commandArgs(trailingOnly = TRUE)
-if (length(args) >= 1) .libPaths(c(args[1], .libPaths()))
+lib <- if (length(args) >= 1) args[1] else NA
+if (is.na(lib) && !requireNamespace("vantrix", quietly = TRUE)) {
+  lib <- file.path(tempdir(), "lib")
+  dir.create(lib, showWarnings = FALSE)
+  system2(file.path(R.home("bin"), "R"), c("CMD", "INSTALL", "-l", shQuote(lib), "."),
+          stdout = FALSE, stderr = FALSE)
+}
+if (!is.na(lib)) .libPaths(c(lib, .libPaths()))
 suppressPackageStartupMessages(library(vantrix))
 
 sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 20 24 27 28"), " +")[[1]])
@@ -74,3 +90,33 @@ for (n in sizes) {
   rm(x, y, odd, zeros)
   invisible(gc(FALSE))
 }
+
+# The kernels alone, warm buffers, best of many runs.
+kernel_bench <- function(n) {
+  src <- file.path("bench", "kernels.cpp")
+  if (!file.exists(src)) return(invisible())
+  exe <- file.path(tempdir(), "kernels")
+  config <- function(var) system2(file.path(R.home("bin"), "R"), c("CMD", "config", var), stdout = TRUE)
+  cxx <- strsplit(config("CXX17"), " +")[[1]]
+  flags <- c(strsplit(config("CXX17STD"), " +")[[1]], strsplit(config("CXX17FLAGS"), " +")[[1]])
+  status <- system2(cxx[1], c(cxx[-1], flags, "-o", shQuote(exe), shQuote(src)), stdout = FALSE, stderr = FALSE)
+  if (status != 0) {
+    cat("(could not build bench/kernels.cpp)\n")
+    return(invisible())
+  }
+  cat(sprintf("\nkernels alone, warm buffers, n = %d, ns per entry:\n", n))
+  cat(sprintf("%-22s %9s %9s\n", "routine", "avx2", "portable"))
+  parse_out <- function(lines) {
+    parts <- strsplit(lines, " ")
+    setNames(as.double(vapply(parts, `[`, "", 2)), vapply(parts, `[`, "", 1))
+  }
+  wide <- parse_out(system2(exe, as.character(n), stdout = TRUE))
+  portable <- parse_out(system2(exe, c(as.character(n), "portable"), stdout = TRUE))
+  for (r in names(wide)) {
+    goal <- if (r %in% c("walshTransform", "mobiusTransform")) {
+      sprintf("goal < 1 ns/entry: %s", if (wide[[r]] < 1) "yes" else "NO")
+    } else ""
+    cat(sprintf("%-22s %9.3f %9.3f   %s\n", r, wide[[r]], portable[[r]], goal))
+  }
+}
+if (16 %in% sizes) kernel_bench(16)
