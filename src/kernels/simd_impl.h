@@ -59,23 +59,6 @@ VX_ATTR inline void store_fence() {
 #endif
 }
 
-// Copies count elements (a multiple of one vector); with stream set and dst
-// aligned the stores bypass the caches.
-template <class V, class T>
-VX_ATTR inline void put_row(T* dst, const T* src, std::size_t count, bool stream) {
-  constexpr std::size_t step = sizeof(V) / sizeof(T);
-#if VX_AVX2
-  if (stream && (reinterpret_cast<std::uintptr_t>(dst) & 31) == 0) {
-    for (std::size_t i = 0; i < count; i += step)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), load<__m256i>(src + i));
-    return;
-  }
-#else
-  (void)stream;
-#endif
-  for (std::size_t i = 0; i < count; i += step) store(dst + i, load<V>(src + i));
-}
-
 // Butterflies on a pair (a below, c above in the level's bit). Walsh:
 // sum and difference (unsigned lanes: magnitudes stay within 2^30, and
 // unsigned arithmetic has no undefined overflow anyway).
@@ -235,50 +218,112 @@ VX_ATTR void levels_blocked(T* p, int from, int to) {
   levels<Op, V, T>(p, std::size_t{1} << to, from, to);
 }
 
+// Butterflies between 2^L vectors in registers, all L levels.
+template <class Op, int L, class V>
+VX_ATTR inline void radix(V* r) {
+  constexpr int count = 1 << L;
+#pragma GCC unroll 3
+  for (int s = 1; s < count; s <<= 1)
+#pragma GCC unroll 8
+    for (int k = 0; k < count; ++k)
+      if ((k & s) == 0) Op::bf(r[k], r[k + s]);
+}
+
+// Where a high pass puts its finished vectors: back into the table.
 template <class V, class T>
 struct WriteBack {
-  bool stream;
-  VX_ATTR void put(T* col, std::size_t, std::size_t stride, std::size_t rows, std::size_t cols,
-                   const T* scratch) {
-    for (std::size_t r = 0; r < rows; ++r) put_row<V>(col + r * stride, scratch + r * cols, cols, stream);
-  }
+  T* table;
+  VX_ATTR void put(std::size_t index, V v) { store(table + index, v); }
 };
 
+// Copies rows of cols entries, 2^from apart in the table, into the scratch,
+// running on the way the L levels between neighbouring rows (those of the
+// lowest L row bits). Rows of the next group are prefetched one column line
+// at a time, so that few lines of one cache set are in flight at once.
+template <class Op, int L, class V, class T>
+VX_ATTR void gather_rows(const T* col, std::size_t stride, std::size_t rows, std::size_t cols,
+                         T* scratch) {
+  constexpr std::size_t step = sizeof(V) / sizeof(T), line = 64 / sizeof(T);
+  constexpr int count = 1 << L;
+  for (std::size_t g = 0; g < rows; g += count) {
+    const bool more = g + count < rows;
+    for (std::size_t o = 0; o < cols; o += step) {
+      if (more && o % line == 0)
+        for (int k = 0; k < count; ++k) __builtin_prefetch(col + (g + count + k) * stride + o, 0, 2);
+      V r[count];
+#pragma GCC unroll 8
+      for (int k = 0; k < count; ++k) r[k] = load<V>(col + (g + k) * stride + o);
+      radix<Op, L>(r);
+#pragma GCC unroll 8
+      for (int k = 0; k < count; ++k) store(scratch + (g + k) * cols + o, r[k]);
+    }
+  }
+}
+
+// The last L levels (the highest L row bits) from the scratch to the sink.
+template <class Op, int L, class V, class T, class Sink>
+VX_ATTR void scatter_rows(const T* scratch, std::size_t rows, std::size_t cols, Sink& sink,
+                          std::size_t first, std::size_t stride) {
+  constexpr std::size_t step = sizeof(V) / sizeof(T);
+  constexpr int count = 1 << L;
+  const std::size_t span = rows >> L;
+  for (std::size_t r = 0; r < span; ++r)
+    for (std::size_t o = 0; o < cols; o += step) {
+      V v[count];
+#pragma GCC unroll 8
+      for (int k = 0; k < count; ++k) v[k] = load<V>(scratch + (r + k * span) * cols + o);
+      radix<Op, L>(v);
+#pragma GCC unroll 8
+      for (int k = 0; k < count; ++k) sink.put(first + (r + k * span) * stride + o, v[k]);
+    }
+}
+
+template <class Op, class V, class T>
+VX_ATTR void gather_levels(int L, const T* col, std::size_t stride, std::size_t rows,
+                           std::size_t cols, T* scratch) {
+  if (L == 3) gather_rows<Op, 3, V>(col, stride, rows, cols, scratch);
+  else if (L == 2) gather_rows<Op, 2, V>(col, stride, rows, cols, scratch);
+  else gather_rows<Op, 1, V>(col, stride, rows, cols, scratch);
+}
+
+template <class Op, class V, class T, class Sink>
+VX_ATTR void scatter_levels(int L, const T* scratch, std::size_t rows, std::size_t cols,
+                            Sink& sink, std::size_t first, std::size_t stride) {
+  if (L == 3) scatter_rows<Op, 3, V>(scratch, rows, cols, sink, first, stride);
+  else if (L == 2) scatter_rows<Op, 2, V>(scratch, rows, cols, sink, first, stride);
+  else if (L == 1) scatter_rows<Op, 1, V>(scratch, rows, cols, sink, first, stride);
+  else scatter_rows<Op, 0, V>(scratch, rows, cols, sink, first, stride);
+}
+
 // Levels from..from+K-1 of a table of 2^log_size entries: rows 2^from apart,
-// up to max_cols columns of them at a time through the scratch.
+// up to max_cols columns of them at a time through the scratch. The lowest
+// levels run while gathering, the highest while handing rows to the sink,
+// the ones between (if any) inside the scratch.
 template <class Op, class V, class T, class Sink>
 VX_ATTR void high_pass(T* p, int log_size, int from, int K, std::size_t max_cols, T* scratch,
                        Sink& sink, StopPoller& poller) {
-  constexpr std::size_t step = sizeof(V) / sizeof(T);
-  constexpr std::size_t line = 64 / sizeof(T);
-  constexpr std::size_t ahead = 8;
   const std::size_t stride = std::size_t{1} << from, rows = std::size_t{1} << K;
   const std::size_t size = std::size_t{1} << log_size;
   const std::size_t cols = stride < max_cols ? stride : max_cols;
   const int cols_log = __builtin_ctzll(cols);
+  const int first_levels = K < 3 ? K : 3;
+  const int last_levels = K - first_levels < 3 ? K - first_levels : 3;
+  const int middle = K - first_levels - last_levels;
   for (std::size_t base = 0; base < size; base += stride << K)
     for (std::size_t t = 0; t < stride; t += cols) {
-      T* col = p + base + t;
-      for (std::size_t r = 0; r < rows; ++r) {
-        if (r + ahead < rows) {
-          const T* next = col + (r + ahead) * stride;
-          for (std::size_t i = 0; i < cols; i += line) __builtin_prefetch(next + i);
-        }
-        const T* src = col + r * stride;
-        T* dst = scratch + r * cols;
-        for (std::size_t i = 0; i < cols; i += step) store(dst + i, load<V>(src + i));
-      }
-      levels_blocked<Op, V, T>(scratch, cols_log, cols_log + K);
-      sink.put(col, base + t, stride, rows, cols, scratch);
+      gather_levels<Op, V>(first_levels, p + base + t, stride, rows, cols, scratch);
+      if (middle > 0)
+        levels_blocked<Op, V, T>(scratch, cols_log + first_levels, cols_log + first_levels + middle);
+      scatter_levels<Op, V>(last_levels, scratch, rows, cols, sink, base + t, stride);
       poller.done(rows * cols);
     }
 }
 
 // The high levels from..log_size-1, in as few passes of at most max_high
-// levels as possible; the last pass hands its rows to last_sink.
+// levels as possible; the last pass hands its vectors to last_sink.
 template <class Op, class V, class T, class Sink>
 VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, std::size_t scratch_size,
-                         Sink& last_sink, bool stream, StopPoller& poller) {
+                         Sink& last_sink, StopPoller& poller) {
   int left = log_size - from;
   if (left <= 0) return;
   std::vector<T> scratch(scratch_size);
@@ -289,7 +334,7 @@ VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, std::size_t
     if (passes == 1) {
       high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), last_sink, poller);
     } else {
-      WriteBack<V, T> back{stream};
+      WriteBack<V, T> back{p};
       high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), back, poller);
     }
     from += K;
@@ -309,16 +354,25 @@ VX_ATTR void int_transform(const int32_t* in, int n, int32_t* result, const Stop
   const std::size_t sub = std::size_t{1} << l1;
   for (std::size_t blk = 0; blk < size; blk += block) {
     for (std::size_t s = blk; s < blk + block; s += sub) {
-      for (std::size_t x = s; x < s + sub; x += 64) leaf<Op, Prep>(in + x, out + x);
+      // The input two sub-blocks ahead, and the result lines it will go to,
+      // are requested now, so that memory works while the levels below run
+      // in cache.
+      const bool ahead = s + 2 * sub < size;
+      for (std::size_t x = s; x < s + sub; x += 64) {
+        if (ahead)
+          for (std::size_t l = 0; l < 64; l += 16) {
+            __builtin_prefetch(in + x + 2 * sub + l, 0, 3);
+            __builtin_prefetch(out + x + 2 * sub + l, 1, 3);
+          }
+        leaf<Op, Prep>(in + x, out + x);
+      }
       levels<Op, vu, uint32_t>(out + s, sub, 6, l1);
     }
     levels<Op, vu, uint32_t>(out + blk, block, l1, b);
     poller.done(block);
   }
-  const bool stream = n >= kStreamLog;
-  WriteBack<vu, uint32_t> last{stream};
-  high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, stream, poller);
-  store_fence();
+  WriteBack<vu, uint32_t> last{out};
+  high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, poller);
 }
 
 // ---- bit-packed tables: entry x is bit x % 64 of word x / 64 ----
@@ -448,10 +502,10 @@ struct AndSource {
 struct UnpackSink {
   int32_t* out;
   bool stream;
-  VX_ATTR void put(uint64_t*, std::size_t first, std::size_t stride, std::size_t rows,
-                   std::size_t cols, const uint64_t* scratch) {
-    for (std::size_t r = 0; r < rows; ++r)
-      unpack_words(scratch + r * cols, cols, out + 64 * (first + r * stride), stream);
+  VX_ATTR void put(std::size_t index, vq v) {
+    uint64_t w[sizeof(vq) / 8];
+    store(w, v);
+    unpack_words(w, sizeof(vq) / 8, out + 64 * index, stream);
   }
 };
 
@@ -484,10 +538,10 @@ VX_ATTR bool packed_transform(Source& source, int n, uint64_t* words, int32_t* o
   }
   if (out != nullptr) {
     UnpackSink last{out, stream};
-    high_levels<XorOp, vq, uint64_t>(words, wn, b, kMaxHighWords, kScratchWords, last, false, poller);
+    high_levels<XorOp, vq, uint64_t>(words, wn, b, kMaxHighWords, kScratchWords, last, poller);
   } else {
-    WriteBack<vq, uint64_t> last{false};
-    high_levels<XorOp, vq, uint64_t>(words, wn, b, kMaxHighWords, kScratchWords, last, false, poller);
+    WriteBack<vq, uint64_t> last{words};
+    high_levels<XorOp, vq, uint64_t>(words, wn, b, kMaxHighWords, kScratchWords, last, poller);
   }
   store_fence();
   return true;
