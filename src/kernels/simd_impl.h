@@ -25,15 +25,17 @@ typedef int32_t vi __attribute__((vector_size(4 * lanes)));
 typedef uint64_t vq __attribute__((vector_size(4 * lanes)));
 
 // Tables up to 2^17 entries (512 KiB) stay in L2 and run in place; larger
-// ones in first-pass blocks of 2^15 entries. A high pass takes at most 2^13
-// rows, so its scratch (512 KiB) still holds whole cache lines of each row.
+// ones in first-pass blocks of 2^16 entries. A high pass takes at most 2^10
+// rows, so each row of its 512 KiB scratch spans eight or more cache lines:
+// with fewer, the rows (all 2^16 entries apart) crowd into a few cache sets
+// and every access misses.
 constexpr int kWholeLog = 17;
-constexpr int kBlockLog = 15;
-constexpr int kMaxHigh = 13;
+constexpr int kBlockLog = 16;
+constexpr int kMaxHigh = 10;
 constexpr std::size_t kScratchInts = std::size_t{1} << 17;
 // Packed words: first-pass blocks of 2^15 words (256 KiB, 2^21 entries).
 constexpr int kWordBlockLog = 15;
-constexpr int kMaxHighWords = 12;
+constexpr int kMaxHighWords = 9;
 constexpr std::size_t kScratchWords = std::size_t{1} << 15;
 // Results from 2^22 entries on are written past the caches: they are not
 // read again, and a write that bypasses the cache skips reading the line.
@@ -229,11 +231,37 @@ VX_ATTR inline void radix(V* r) {
       if ((k & s) == 0) Op::bf(r[k], r[k + s]);
 }
 
-// Where a high pass puts its finished vectors: back into the table.
+// Copies count elements (a multiple of one vector); with stream set and dst
+// aligned the stores bypass the caches, which for a table far larger than
+// them saves reading each line before it is overwritten.
+template <class V, class T>
+VX_ATTR inline void put_row(T* dst, const T* src, std::size_t count, bool stream) {
+  constexpr std::size_t step = sizeof(V) / sizeof(T);
+#if VX_AVX2
+  if (stream && (reinterpret_cast<std::uintptr_t>(dst) & 31) == 0) {
+    for (std::size_t i = 0; i < count; i += step)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), load<__m256i>(src + i));
+    return;
+  }
+#else
+  (void)stream;
+#endif
+  for (std::size_t i = 0; i < count; i += step) store(dst + i, load<V>(src + i));
+}
+
+// Where a high pass puts its finished vectors: back into the table, either
+// vector by vector as the last levels finish (tables that stay cached) or
+// row by row from the scratch, streamed (larger ones).
 template <class V, class T>
 struct WriteBack {
   T* table;
+  bool stream;
   VX_ATTR void put(std::size_t index, V v) { store(table + index, v); }
+  VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
+                        const T* scratch) {
+    for (std::size_t r = 0; r < rows; ++r)
+      put_row<V>(table + first + r * stride, scratch + r * cols, cols, stream);
+  }
 };
 
 // Copies rows of cols entries, 2^from apart in the table, into the scratch,
@@ -301,46 +329,50 @@ VX_ATTR void scatter_levels(int L, const T* scratch, std::size_t rows, std::size
 // the ones between (if any) inside the scratch.
 template <class Op, class V, class T, class Sink>
 VX_ATTR void high_pass(T* p, int log_size, int from, int K, std::size_t max_cols, T* scratch,
-                       Sink& sink, StopPoller& poller) {
+                       Sink& sink, bool by_rows, StopPoller& poller) {
   const std::size_t stride = std::size_t{1} << from, rows = std::size_t{1} << K;
   const std::size_t size = std::size_t{1} << log_size;
   const std::size_t cols = stride < max_cols ? stride : max_cols;
   const int cols_log = __builtin_ctzll(cols);
   const int first_levels = K < 3 ? K : 3;
-  const int last_levels = K - first_levels < 3 ? K - first_levels : 3;
+  const int last_levels = by_rows ? 0 : (K - first_levels < 3 ? K - first_levels : 3);
   const int middle = K - first_levels - last_levels;
   for (std::size_t base = 0; base < size; base += stride << K)
     for (std::size_t t = 0; t < stride; t += cols) {
       gather_levels<Op, V>(first_levels, p + base + t, stride, rows, cols, scratch);
       if (middle > 0)
         levels_blocked<Op, V, T>(scratch, cols_log + first_levels, cols_log + first_levels + middle);
-      scatter_levels<Op, V>(last_levels, scratch, rows, cols, sink, base + t, stride);
+      if (by_rows) sink.put_rows(base + t, stride, rows, cols, scratch);
+      else scatter_levels<Op, V>(last_levels, scratch, rows, cols, sink, base + t, stride);
       poller.done(rows * cols);
     }
 }
 
 // The high levels from..log_size-1, in as few passes of at most max_high
-// levels as possible; the last pass hands its vectors to last_sink.
+// levels as possible; the last pass hands its vectors to last_sink. Tables
+// from 2^kStreamLog entries on go back row by row, streamed.
 template <class Op, class V, class T, class Sink>
 VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, std::size_t scratch_size,
                          Sink& last_sink, StopPoller& poller) {
   int left = log_size - from;
   if (left <= 0) return;
+  const bool large = log_size + static_cast<int>(__builtin_ctzll(sizeof(T) / 4)) >= kStreamLog;
   std::vector<T> scratch(scratch_size);
   int passes = (left + max_high - 1) / max_high;
   while (passes > 0) {
     const int K = (left + passes - 1) / passes;
     const std::size_t max_cols = scratch_size >> K;
     if (passes == 1) {
-      high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), last_sink, poller);
+      high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), last_sink, large, poller);
     } else {
-      WriteBack<V, T> back{p};
-      high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), back, poller);
+      WriteBack<V, T> back{p, large};
+      high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), back, large, poller);
     }
     from += K;
     left -= K;
     --passes;
   }
+  store_fence();
 }
 
 // A whole table of 32-bit values, n >= 6: Walsh or whole-value Moebius.
@@ -371,7 +403,7 @@ VX_ATTR void int_transform(const int32_t* in, int n, int32_t* result, const Stop
     levels<Op, vu, uint32_t>(out + blk, block, l1, b);
     poller.done(block);
   }
-  WriteBack<vu, uint32_t> last{out};
+  WriteBack<vu, uint32_t> last{out, n >= kStreamLog};
   high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, poller);
 }
 
@@ -507,6 +539,11 @@ struct UnpackSink {
     store(w, v);
     unpack_words(w, sizeof(vq) / 8, out + 64 * index, stream);
   }
+  VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
+                        const uint64_t* scratch) {
+    for (std::size_t r = 0; r < rows; ++r)
+      unpack_words(scratch + r * cols, cols, out + 64 * (first + r * stride), stream);
+  }
 };
 
 // Binary Moebius transform of a table of n >= 8 entries into words (2^(n-6)
@@ -540,7 +577,7 @@ VX_ATTR bool packed_transform(Source& source, int n, uint64_t* words, int32_t* o
     UnpackSink last{out, stream};
     high_levels<XorOp, vq, uint64_t>(words, wn, b, kMaxHighWords, kScratchWords, last, poller);
   } else {
-    WriteBack<vq, uint64_t> last{words};
+    WriteBack<vq, uint64_t> last{words, n >= kStreamLog};
     high_levels<XorOp, vq, uint64_t>(words, wn, b, kMaxHighWords, kScratchWords, last, poller);
   }
   store_fence();

@@ -1,7 +1,7 @@
 # The AVX2 kernels (where the CPU has AVX2) and the portable ones, against
 # each other and against level-by-level R versions, on shapes that straddle
 # the kernels' vector (8 entries), word (64), L1 sub-block (2^12 entries,
-# 2^11 words) and cache-block (2^15 entries, first high pass from 2^18;
+# 2^11 words) and cache-block (2^16 entries, first high pass from 2^18;
 # 2^15 words, packed high pass from 2^22) sizes.
 
 kernel_paths <- function() {
