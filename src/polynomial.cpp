@@ -13,6 +13,7 @@ extern "C" SEXP add(SEXP f_arg, SEXP g_arg, SEXP nvars_arg) {
   const int32_t* a = host::ints(f);
   const int32_t* b = host::ints(g);
   int32_t* out = host::ints(result);
+  vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
   frame.run_kernel([&] { vantrix::add_mod2(a, b, n, out, host::user_interrupt()); });
   return frame.finish(result);
 }
@@ -29,6 +30,7 @@ extern "C" SEXP multiply(SEXP f_arg, SEXP g_arg, SEXP nvars_arg) {
   const int32_t* a = host::ints(f);
   const int32_t* b = host::ints(g);
   int32_t* out = host::ints(result);
+  vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
   frame.run_kernel([&] { vantrix::multiply_anf(a, b, n, out, host::user_interrupt()); });
   return frame.finish(result);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bits.h"
@@ -45,11 +46,14 @@ inline void multiply_anf(const int32_t* f, const int32_t* g, int n, int32_t* pro
     unpack_bits(a, n, product);
     return;
   }
-  std::vector<uint64_t> words(packed_words(n));
+  // Every word is written before it is read (see mobius_transform).
+  const std::size_t count = packed_words(n);
+  std::unique_ptr<uint64_t[]> words(new uint64_t[count]);
+  prefer_huge_pages(words.get(), count * sizeof(uint64_t));
 #if VANTRIX_HAVE_AVX2_PATH
-  if (simd_path() == SimdPath::avx2) return avx2::multiply(f, g, n, product, words.data(), stop);
+  if (simd_path() == SimdPath::avx2) return avx2::multiply(f, g, n, product, words.get(), stop);
 #endif
-  portable::multiply(f, g, n, product, words.data(), stop);
+  portable::multiply(f, g, n, product, words.get(), stop);
 }
 
 }  // namespace vantrix

@@ -18,6 +18,10 @@
 #include "bits.h"
 #include "stop.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTRIX_HAVE_AVX2_PATH 1
 #include <immintrin.h>
@@ -48,6 +52,26 @@ inline SimdPath simd_path() {
   const int forced = simd_path_override().load(std::memory_order_relaxed);
   if (forced == static_cast<int>(SimdPath::portable)) return SimdPath::portable;
   return avx2_supported() ? SimdPath::avx2 : SimdPath::portable;
+}
+
+// Asks the system to back a large, not yet touched buffer with huge pages
+// where it offers them on request (Linux transparent huge pages in madvise
+// mode). The transforms sweep their result several times with large strides;
+// with 4 KiB pages the first touch of every page is a fault and the strided
+// passes miss the TLB on nearly every row. Only whole 2 MiB pages inside the
+// buffer are advised, so nothing outside it changes; where the request is
+// refused nothing changes at all.
+inline void prefer_huge_pages(void* buffer, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t huge = std::uintptr_t{1} << 21;
+  if (bytes < 2 * huge) return;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(buffer) + huge - 1) & ~(huge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) & ~(huge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)buffer;
+  (void)bytes;
+#endif
 }
 
 // Counts finished entries and polls the caller's stop request every few

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bits.h"
@@ -70,12 +71,16 @@ inline void mobius_transform(const int32_t* input, int n, int32_t* result,
   if (n >= 8) {
     bool packed;
     {
-      std::vector<uint64_t> words(packed_words(n));
+      // Every word is written before it is read, so it starts uninitialised
+      // and untouched, which lets huge pages back it too.
+      const std::size_t count = packed_words(n);
+      std::unique_ptr<uint64_t[]> words(new uint64_t[count]);
+      prefer_huge_pages(words.get(), count * sizeof(uint64_t));
 #if VANTRIX_HAVE_AVX2_PATH
-      if (wide) packed = avx2::mobius_bits(input, n, result, words.data(), stop);
+      if (wide) packed = avx2::mobius_bits(input, n, result, words.get(), stop);
       else
 #endif
-        packed = portable::mobius_bits(input, n, result, words.data(), stop);
+        packed = portable::mobius_bits(input, n, result, words.get(), stop);
     }
     if (packed) return;
   }
