@@ -37,8 +37,9 @@ constexpr std::size_t kScratchInts = std::size_t{1} << 17;
 constexpr int kWordBlockLog = 15;
 constexpr int kMaxHighWords = 9;
 constexpr std::size_t kScratchWords = std::size_t{1} << 15;
-// Results from 2^22 entries on are written past the caches: they are not
-// read again, and a write that bypasses the cache skips reading the line.
+// Tables from 2^22 entries (16 MiB) on are written back past the caches:
+// they would leave the caches before being read again anyway, and a store
+// that bypasses them skips reading each line before overwriting it.
 constexpr int kStreamLog = 22;
 // Sub-blocks of 16 KiB run their low levels inside L1.
 constexpr int kL1Bytes = 16384;
