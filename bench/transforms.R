@@ -51,8 +51,11 @@ time_median <- function(f, n) {
   median(t)
 }
 
-cat(sprintf("vantrix %s, kernels: %s, R %s\n", packageVersion("vantrix"),
-            vcall("simdPath", ""), getRversion()))
+thp <- "/sys/kernel/mm/transparent_hugepage/enabled"
+thp <- if (file.exists(thp)) sub(".*\\[(.*)\\].*", "\\1", readLines(thp, 1)) else "unavailable"
+cat(sprintf("vantrix %s, kernels: %s, R %s, transparent huge pages: %s\n", packageVersion("vantrix"),
+            vcall("simdPath", ""), getRversion(), thp))
+cat("(results of 4 MiB and more ask for huge pages; the copy's result does not)\n")
 cat(sprintf("%3s  %-26s %11s %9s  %-28s %s\n", "n", "routine", "median", "ratio", "goal", "met"))
 rows <- list()
 for (n in sizes) {
