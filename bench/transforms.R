@@ -82,7 +82,7 @@ for (n in sizes) {
   for (r in list(list("walshTransform", walsh), list("mobiusTransform", mobius))) {
     t <- r[[2]]
     if (n >= 24) line(r[[1]], t, t / copy, "<= 2x copy", yes(t / copy <= 2))
-    else if (n == 16) line(r[[1]], t, t / copy, sprintf("< 1 ns/entry (%.2f)", ns(t)), yes(ns(t) < 1))
+    else if (n == 16) line(r[[1]], t, t / copy, sprintf("(%.2f ns/entry; kernel below)", ns(t)), "-")
     else line(r[[1]], t, t / copy, sprintf("(%.2f ns/entry)", ns(t)), "-")
   }
   line("mobiusTransform, odd values", mobius_odd, mobius_odd / copy, "(whole-value int path)", "-")
