@@ -20,6 +20,12 @@ random_tables <- function(n, count, odd_share = 0.3) {
   })
 }
 
+withr_options <- function(values, code) {
+  old <- options(values)
+  on.exit(options(old))
+  code
+}
+
 expect_matches_reference <- function(tables, n) {
   for (t in tables) {
     expected <- ref_algebraic_immunity(t, n)
@@ -61,6 +67,30 @@ test_that("random tables of 5 to 10 variables match the literal elimination", {
   set.seed(302)
   counts <- c(`5` = 40, `6` = 25, `7` = 12, `8` = 6, `9` = 2, `10` = 1)
   for (n in 5:10) expect_matches_reference(random_tables(n, counts[[as.character(n)]]), n)
+})
+
+test_that("the rank shortcut's fallback and both row kernels match the reference", {
+  # With no spare equations the first rank test is often short of full rank,
+  # so the remaining equations cut the kernel down one by one.
+  set.seed(305)
+  for (slack in c(0, 1)) {
+    withr_options(list(vantrix.immunity_slack = slack), {
+      for (n in 4:8) expect_matches_reference(random_tables(n, 6), n)
+    })
+  }
+  withr_options(list(vantrix.immunity_simd = FALSE), {
+    for (n in 5:9) expect_matches_reference(random_tables(n, 3), n)
+  })
+})
+
+test_that("the reduced systems agree with the plain monomial rows for 11 to 13 variables", {
+  set.seed(306)
+  for (n in 11:13) for (t in random_tables(n, 3)) {
+    direct <- withr_options(list(vantrix.immunity_solver = "direct"), immunity(t, n))
+    expect_identical(immunity(t, n), direct)
+    expect_identical(withr_options(list(vantrix.immunity_simd = FALSE,
+                                        vantrix.immunity_slack = 0), immunity(t, n)), direct)
+  }
 })
 
 test_that("known values: worked examples, constants and small cases", {
