@@ -236,17 +236,20 @@ struct Scramble {
   }
 };
 
-// One side's system at one degree: which low point is which unknown.
+// One side's system at one degree: which low point is which unknown. The
+// side is read through x -> x XOR flip: translating the inputs keeps every
+// degree, so any translate of the low points determines a polynomial as
+// well, and the one holding more of the side leaves fewer unknowns.
 class ReducedSystem {
  public:
-  ReducedSystem(const Side& side, int n, int e) : side_(side), n_(n), e_(e) {
+  ReducedSystem(const Side& side, int n, int e, uint64_t flip) : side_(side), flip_(flip), n_(n), e_(e) {
     offset_[0] = 0;
     for (int w = 0; w <= e; ++w) offset_[w + 1] = offset_[w] + choose(n, w);
     column_.assign(offset_[e + 1], -1);
     std::size_t index = 0;
     for (int w = 0; w <= e; ++w)
       for_each_mask_of_weight(n, w, [&](uint64_t y) {
-        if (!side.contains(y)) column_[index] = static_cast<int32_t>(unknowns_++);
+        if (!side.contains(y ^ flip)) column_[index] = static_cast<int32_t>(unknowns_++);
         ++index;
       });
     equations_ = side.count - (offset_[e + 1] - unknowns_);
@@ -255,7 +258,7 @@ class ReducedSystem {
   std::size_t unknowns() const noexcept { return unknowns_; }
   uint64_t equations() const noexcept { return equations_; }
   bool is_equation(uint64_t x) const noexcept {
-    return side_.contains(x) && __builtin_popcountll(x) > e_;
+    return side_.contains(x ^ flip_) && __builtin_popcountll(x) > e_;
   }
 
   // Calls f(column) for every unknown with an odd coefficient in x's equation.
@@ -288,6 +291,7 @@ class ReducedSystem {
   };
 
   const Side& side_;
+  uint64_t flip_;
   int n_;
   int e_;
   uint64_t offset_[34];
@@ -445,20 +449,52 @@ inline std::size_t echelon(MAT& m, std::vector<std::size_t>& lead, bool simd, co
   return r;
 }
 
-// Bytes that testing one side at degree e takes at most: the column map, the
-// equations kept as rows, the sum tables and a kernel basis.
-inline uint64_t reduced_bytes(const Side& side, int n, int e, std::size_t slack) {
-  const uint64_t low = monomial_count(n, e);
-  if (side.count < low) return 0;
-  // The unknowns are at most the low points; equations as many as kept.
+// The translate of the low points, by 0 or by all ones (the inputs of
+// weight >= n - e), that holds more points of the side; a threshold
+// function's side lies almost wholly in one of them.
+struct Translate {
+  uint64_t flip = 0;
   uint64_t low_on_side = 0;
+};
+
+inline Translate best_translate(const Side& side, int n, int e) {
+  const uint64_t all = (uint64_t{1} << n) - 1;
+  uint64_t plain = 0, flipped = 0;
   for (int w = 0; w <= e; ++w)
-    for_each_mask_of_weight(n, w, [&](uint64_t y) { low_on_side += side.contains(y); });
-  const uint64_t unknowns = low - low_on_side;
-  const uint64_t equations = side.count - low_on_side;
+    for_each_mask_of_weight(n, w, [&](uint64_t y) {
+      plain += side.contains(y);
+      flipped += side.contains(y ^ all);
+    });
+  Translate t;
+  if (flipped > plain) {
+    t.flip = all;
+    t.low_on_side = flipped;
+  } else {
+    t.low_on_side = plain;
+  }
+  return t;
+}
+
+// What testing one side at degree e takes at most: bytes for the column
+// map, the equations kept as rows, the sum tables and a kernel basis; and
+// work, in row-word operations of the elimination.
+struct Plan {
+  uint64_t bytes = 0;
+  double work = 0;
+};
+
+inline Plan plan_side(const Side& side, int n, int e, std::size_t slack) {
+  Plan p;
+  const uint64_t low = monomial_count(n, e);
+  if (side.count < low) return p;
+  const Translate t = best_translate(side, n, e);
+  const uint64_t unknowns = low - t.low_on_side;
+  const uint64_t equations = side.count - t.low_on_side;
   const uint64_t kept = std::min<uint64_t>(equations, unknowns + slack);
   const uint64_t words = (unknowns + 63) / 64;
-  return 4 * low + 8 * words * (kept + 8 * 256 + unknowns);
+  p.bytes = 4 * low + 8 * words * (kept + 8 * 256 + unknowns);
+  p.work = static_cast<double>(kept) * static_cast<double>(words) * static_cast<double>(words);
+  return p;
 }
 
 // Whether some nonzero polynomial of degree <= e vanishes on the side.
@@ -471,7 +507,7 @@ inline bool has_annihilator(const Side& side, int n, int e, const ImmunityOption
                             const StopCheck& stop) {
   const std::size_t slack = options.slack;
   if (side.count < monomial_count(n, e)) return true;  // more unknowns than points
-  const ReducedSystem sys(side, n, e);
+  const ReducedSystem sys(side, n, e, best_translate(side, n, e).flip);
   const std::size_t unknowns = sys.unknowns();
   if (unknowns == 0) return false;
   const uint64_t equations = sys.equations();
@@ -618,27 +654,57 @@ inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const Immu
   if (one_active) bound = std::min(bound, complement_degree(one, n));
   const Side* sides[2] = {&zero, &one};
   const int side_count = one_active ? 2 : 1;
-  for (int e = 1; e < bound; ++e) {
-    uint64_t bytes[2] = {0, 0};
-    for (int v = 0; v < side_count; ++v) bytes[v] = reduced_bytes(*sides[v], n, e, options.slack);
-    const uint64_t need = std::max(bytes[0], bytes[1]);
-    if (need > options.memory_budget) {
-      out.over_budget = true;
-      out.reached = e - 1;
-      out.needed = need;
-      return out;
-    }
-    // The cheaper side first: when it has an annihilator the other is moot.
-    const int first = (side_count == 2 && bytes[1] < bytes[0]) ? 1 : 0;
-    for (int k = 0; k < side_count; ++k) {
-      const int v = k == 0 ? first : 1 - first;
-      if (has_annihilator(*sides[v], n, e, options, stop)) {
-        out.value = e;
-        return out;
+
+  struct Level {
+    Plan side[2];
+    uint64_t bytes() const { return std::max(side[0].bytes, side[1].bytes); }
+    double work() const { return side[0].work + side[1].work; }
+  };
+  auto plan_level = [&](int e) {
+    Level level;
+    for (int v = 0; v < side_count; ++v) level.side[v] = plan_side(*sides[v], n, e, options.slack);
+    return level;
+  };
+  // The cheaper side first: when it has an annihilator the other is moot.
+  auto any_annihilator = [&](int e, const Level& level) {
+    const int first = (side_count == 2 && level.side[1].work < level.side[0].work) ? 1 : 0;
+    for (int k = 0; k < side_count; ++k)
+      if (has_annihilator(*sides[k == 0 ? first : 1 - first], n, e, options, stop)) return true;
+    return false;
+  };
+
+  // Degrees go up from 1 while they are cheap. Once a degree costs a good
+  // part of the highest one worth testing, that one goes first: full rank
+  // there on both sides settles the answer at once, which is the usual case;
+  // otherwise the answer is at most that degree and the climb goes on.
+  int top = bound;  // the answer is at most top
+  bool probed = false;
+  for (int e = 1; e < top; ++e) {
+    const Level level = plan_level(e);
+    if (!probed && e + 1 < top) {
+      const Level high = plan_level(top - 1);
+      if (level.work() * 16 >= high.work() && high.bytes() <= options.memory_budget) {
+        probed = true;
+        if (!any_annihilator(top - 1, high)) {
+          out.value = top;
+          return out;
+        }
+        top = top - 1;
+        if (e >= top) break;
       }
     }
+    if (level.bytes() > options.memory_budget) {
+      out.over_budget = true;
+      out.reached = e - 1;
+      out.needed = level.bytes();
+      return out;
+    }
+    if (any_annihilator(e, level)) {
+      out.value = e;
+      return out;
+    }
   }
-  out.value = bound;
+  out.value = top;
   return out;
 }
 
