@@ -5,7 +5,14 @@
 
 namespace {
 
-constexpr double gib = 1024.0 * 1024.0 * 1024.0;
+// "512.0 MiB", "5.27 GiB".
+void format_bytes(char* out, std::size_t size, double bytes) {
+  const double mib = bytes / (1024.0 * 1024.0);
+  if (mib < 1024.0)
+    std::snprintf(out, size, "%.1f MiB", mib);
+  else
+    std::snprintf(out, size, "%.2f GiB", mib / 1024.0);
+}
 
 // A numeric option of length one, or nullptr when unset.
 SEXP scalar_option(host::Frame& frame, const char* name) {
@@ -28,7 +35,7 @@ extern "C" SEXP algebraicImmunity(SEXP table_arg, SEXP nvars_arg) {
   host::Frame frame;
   SEXP table = frame.integer_argument(table_arg);
   SEXP nvars = frame.integer_argument(nvars_arg);
-  const int n = frame.variable_count(nvars, 16);
+  const int n = frame.variable_count(nvars);
   frame.require_table(table, "truth table", n);
 
   vantrix::ImmunityOptions options;
@@ -71,12 +78,15 @@ extern "C" SEXP algebraicImmunity(SEXP table_arg, SEXP nvars_arg) {
                     : vantrix::algebraic_immunity(entries, n, options, stop);
   });
   if (frame.failure[0] == '\0') {
-    if (answer.over_budget)
+    if (answer.over_budget) {
+      char need[32], budget[32];
+      format_bytes(need, sizeof need, static_cast<double>(answer.needed));
+      format_bytes(budget, sizeof budget, static_cast<double>(options.memory_budget));
       std::snprintf(frame.failure, sizeof frame.failure,
-                    "algebraic immunity: no annihilator of degree %d or less; degree %d needs "
-                    "%.2f GiB, more than the budget of %.2f GiB (option `vantrix.immunity_memory`).",
-                    answer.reached, answer.reached + 1, answer.needed / gib,
-                    options.memory_budget / gib);
+                    "algebraic immunity of n = %d: no annihilator of degree %d or less; degree %d "
+                    "needs %s, more than the budget of %s (option `vantrix.immunity_memory`).",
+                    n, answer.reached, answer.reached + 1, need, budget);
+    }
     else
       out[0] = answer.value;
   }

@@ -148,10 +148,31 @@ test_that("a table without any 1 takes the answer of its other side alone", {
     expect_identical(immunity(case$t, case$n), ref_algebraic_immunity(case$t, case$n))
 })
 
+test_that("more than 16 variables compute exactly, within a memory budget", {
+  x <- seq_len(2^18) - 1L
+  # x1 x2 x3 times a random function: x1 + 1 annihilates it.
+  set.seed(307)
+  expect_identical(immunity(as.integer(bitwAnd(x, 7L) == 7L & runif(2^18) < 0.5), 18L), 1L)
+  # x1 x2 + x3 x4 + ... + x17 x18: degree 2, and no affine function vanishes
+  # on either side, so 2.
+  bent <- integer(2^18)
+  for (i in seq(0, 16, by = 2))
+    bent <- bitwXor(bent, bitwAnd(bitwShiftR(x, i), bitwShiftR(x, i + 1L)) %% 2L)
+  expect_identical(immunity(bent, 18L), 2L)
+  t <- random_tables(12, 1, odd_share = 0)[[1]]
+  withr_options(list(vantrix.immunity_memory = 2e5), {
+    expect_error(immunity(t, 12L), "no annihilator of degree 4 or less; degree 5 needs .* MiB")
+  })
+  withr_options(list(vantrix.immunity_memory = -1), {
+    expect_error(immunity(t, 12L), "must be a positive number of bytes")
+  })
+  withr_options(list(vantrix.immunity_memory = 2^40), expect_identical(immunity(t, 12L), 6L))
+})
+
 test_that("arguments are coerced and checked", {
   expect_identical(immunity(c(0, 0, 0, 1, 0, 1, 1, 1, 9, 9), c(3, 7)), 2L)
   expect_identical(immunity(c(FALSE, TRUE), 1L), 1L)
   expect_error(immunity(c(0L, 1L, 1L), 2L), "truth table has 3 entries, 4 needed")
   expect_error(immunity(0L, -1L), "`n` must be a whole number")
-  expect_error(immunity(integer(2^17), 17L), "from 0 to 16, not 17")
+  expect_error(immunity(0L, 31L), "from 0 to 30, not 31")
 })
