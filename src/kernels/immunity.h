@@ -560,8 +560,10 @@ inline bool has_annihilator(const Side& side, int n, int e, const ImmunityOption
   std::size_t alive = dim;
   std::vector<uint64_t> dots(zw);
   std::size_t seen = 0;
-  for (; i < size; ++i) {
-    const uint64_t x = order(i);
+  // In plain order, which reads the side's bits in sequence; the equations
+  // of the subset come round again and cut nothing, the basis lying in
+  // their kernel already.
+  for (uint64_t x = 0; x < size; ++x) {
     if (!sys.is_equation(x)) continue;
     if ((++seen & 4095) == 0) stop.poll();
     std::fill(dots.begin(), dots.end(), 0);
@@ -673,6 +675,18 @@ inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const Immu
     return false;
   };
 
+  // Work of a degree, guessed without listing its points: each side holds
+  // its share of the low points.
+  auto estimated_work = [&](int e) {
+    double total = 0;
+    for (int v = 0; v < side_count; ++v) {
+      const double off = static_cast<double>(size - sides[v]->count) / static_cast<double>(size);
+      const double unknowns = static_cast<double>(monomial_count(n, e)) * off;
+      total += unknowns * unknowns * unknowns / 4096.0;
+    }
+    return total;
+  };
+
   // Degrees go up from 1 while they are cheap. Once a degree costs a good
   // part of the highest one worth testing, that one goes first: full rank
   // there on both sides settles the answer at once, which is the usual case;
@@ -681,10 +695,10 @@ inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const Immu
   bool probed = false;
   for (int e = 1; e < top; ++e) {
     const Level level = plan_level(e);
-    if (!probed && e + 1 < top) {
+    if (!probed && e + 1 < top && estimated_work(e) * 16 >= estimated_work(top - 1)) {
+      probed = true;
       const Level high = plan_level(top - 1);
-      if (level.work() * 16 >= high.work() && high.bytes() <= options.memory_budget) {
-        probed = true;
+      if (high.bytes() <= options.memory_budget) {
         if (!any_annihilator(top - 1, high)) {
           out.value = top;
           return out;

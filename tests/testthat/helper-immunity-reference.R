@@ -86,8 +86,7 @@ ref_solve_matrix <- function(mat, masks) {
     later <- (i + 1):rows
     later <- later[mat[later, i] != 0]
     if (length(later) > 0) {
-      mat[later, ] <- (mat[later, , drop = FALSE] +
-                         matrix(mat[i, ], length(later), cols, byrow = TRUE)) %% 2L
+      mat[later, ] <- (mat[later, , drop = FALSE] + rep(mat[i, ], each = length(later))) %% 2L
       tracker[later] <- pmax(tracker[later], tracker[i])
     }
   }

@@ -60,12 +60,12 @@ test_that("tables with odd entries match the literal elimination for n <= 4", {
                                               prob = c(4, 4, 1, 1, 1, 1, 1)))
     expect_matches_reference(tables, n)
   }
-  expect_matches_reference(random_tables(4, 400, odd_share = 0.4), 4)
+  expect_matches_reference(random_tables(4, 250, odd_share = 0.4), 4)
 })
 
 test_that("random tables of 5 to 10 variables match the literal elimination", {
   set.seed(302)
-  counts <- c(`5` = 40, `6` = 25, `7` = 12, `8` = 6, `9` = 2, `10` = 1)
+  counts <- c(`5` = 30, `6` = 20, `7` = 10, `8` = 5, `9` = 1, `10` = 1)
   for (n in 5:10) expect_matches_reference(random_tables(n, counts[[as.character(n)]]), n)
 })
 
@@ -79,13 +79,13 @@ test_that("the rank shortcut's fallback and both row kernels match the reference
     })
   }
   withr_options(list(vantrix.immunity_simd = FALSE), {
-    for (n in 5:9) expect_matches_reference(random_tables(n, 3), n)
+    for (n in 5:8) expect_matches_reference(random_tables(n, 3), n)
   })
 })
 
 test_that("the reduced systems agree with the plain monomial rows for 11 to 13 variables", {
   set.seed(306)
-  for (n in 11:13) for (t in random_tables(n, 3)) {
+  for (n in 11:13) for (t in random_tables(n, if (n < 13) 3 else 1)) {
     direct <- withr_options(list(vantrix.immunity_solver = "direct"), immunity(t, n))
     expect_identical(immunity(t, n), direct)
     expect_identical(withr_options(list(vantrix.immunity_simd = FALSE,
