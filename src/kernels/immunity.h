@@ -108,15 +108,17 @@ struct Side {
   bool contains(uint64_t x) const noexcept { return (in[x >> 6] >> (x & 63)) & 1u; }
 };
 
-inline Side side_of(const int32_t* table, int n, int32_t value) {
+inline Side side_of(const int32_t* table, int n, int32_t value, const StopCheck& stop) {
   Side s;
   const std::size_t size = table_size(n);
   s.in.assign(packed_words(n), 0);
-  for (std::size_t x = 0; x < size; ++x)
+  for (std::size_t x = 0; x < size; ++x) {
     if (table[x] != value) {
       s.in[x >> 6] |= uint64_t{1} << (x & 63);
       ++s.count;
     }
+    if ((x & 0x3FFFFF) == 0x3FFFFF) stop.poll();
+  }
   return s;
 }
 
@@ -242,7 +244,8 @@ struct Scramble {
 // well, and the one holding more of the side leaves fewer unknowns.
 class ReducedSystem {
  public:
-  ReducedSystem(const Side& side, int n, int e, uint64_t flip) : side_(side), flip_(flip), n_(n), e_(e) {
+  ReducedSystem(const Side& side, int n, int e, uint64_t flip, const StopCheck& stop)
+      : side_(side), flip_(flip), n_(n), e_(e) {
     offset_[0] = 0;
     for (int w = 0; w <= e; ++w) offset_[w + 1] = offset_[w] + choose(n, w);
     column_.assign(offset_[e + 1], -1);
@@ -250,7 +253,7 @@ class ReducedSystem {
     for (int w = 0; w <= e; ++w)
       for_each_mask_of_weight(n, w, [&](uint64_t y) {
         if (!side.contains(y ^ flip)) column_[index] = static_cast<int32_t>(unknowns_++);
-        ++index;
+        if ((++index & 0xFFFFF) == 0) stop.poll();
       });
     equations_ = side.count - (offset_[e + 1] - unknowns_);
   }
@@ -457,13 +460,14 @@ struct Translate {
   uint64_t low_on_side = 0;
 };
 
-inline Translate best_translate(const Side& side, int n, int e) {
+inline Translate best_translate(const Side& side, int n, int e, const StopCheck& stop) {
   const uint64_t all = (uint64_t{1} << n) - 1;
-  uint64_t plain = 0, flipped = 0;
+  uint64_t plain = 0, flipped = 0, seen = 0;
   for (int w = 0; w <= e; ++w)
     for_each_mask_of_weight(n, w, [&](uint64_t y) {
       plain += side.contains(y);
       flipped += side.contains(y ^ all);
+      if ((++seen & 0xFFFFF) == 0) stop.poll();
     });
   Translate t;
   if (flipped > plain) {
@@ -483,11 +487,11 @@ struct Plan {
   double work = 0;
 };
 
-inline Plan plan_side(const Side& side, int n, int e, std::size_t slack) {
+inline Plan plan_side(const Side& side, int n, int e, std::size_t slack, const StopCheck& stop) {
   Plan p;
   const uint64_t low = monomial_count(n, e);
   if (side.count < low) return p;
-  const Translate t = best_translate(side, n, e);
+  const Translate t = best_translate(side, n, e, stop);
   const uint64_t unknowns = low - t.low_on_side;
   const uint64_t equations = side.count - t.low_on_side;
   const uint64_t kept = std::min<uint64_t>(equations, unknowns + slack);
@@ -507,7 +511,7 @@ inline bool has_annihilator(const Side& side, int n, int e, const ImmunityOption
                             const StopCheck& stop) {
   const std::size_t slack = options.slack;
   if (side.count < monomial_count(n, e)) return true;  // more unknowns than points
-  const ReducedSystem sys(side, n, e, best_translate(side, n, e).flip);
+  const ReducedSystem sys(side, n, e, best_translate(side, n, e, stop).flip, stop);
   const std::size_t unknowns = sys.unknowns();
   if (unknowns == 0) return false;
   const uint64_t equations = sys.equations();
@@ -617,9 +621,9 @@ inline ImmunityResult algebraic_immunity_direct(const int32_t* table, int n, con
   ImmunityResult out;
   const uint64_t size = table_size(n);
   const int d = (n >> 1) + (n & 1);
-  Side zero = side_of(table, n, 0);
+  Side zero = side_of(table, n, 0, stop);
   if (zero.count == 0 || zero.count == size) return out;
-  Side one = side_of(table, n, 1);
+  Side one = side_of(table, n, 1, stop);
   const bool one_active = one.count != size;
   DirectSide s0(zero, n);
   DirectSide s1(one_active ? one : zero, n);
@@ -648,9 +652,9 @@ inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const Immu
   ImmunityResult out;
   const uint64_t size = table_size(n);
   const int d = (n >> 1) + (n & 1);
-  Side zero = side_of(table, n, 0);
+  Side zero = side_of(table, n, 0, stop);
   if (zero.count == 0 || zero.count == size) return out;
-  Side one = side_of(table, n, 1);
+  Side one = side_of(table, n, 1, stop);
   const bool one_active = one.count != size;
   int bound = std::min(d, complement_degree(zero, n));
   if (one_active) bound = std::min(bound, complement_degree(one, n));
@@ -664,7 +668,7 @@ inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const Immu
   };
   auto plan_level = [&](int e) {
     Level level;
-    for (int v = 0; v < side_count; ++v) level.side[v] = plan_side(*sides[v], n, e, options.slack);
+    for (int v = 0; v < side_count; ++v) level.side[v] = plan_side(*sides[v], n, e, options.slack, stop);
     return level;
   };
   // The cheaper side first: when it has an annihilator the other is moot.

@@ -49,6 +49,25 @@ test_that("the literal sort's examples hold for the reference the solver is chec
   expect_equal(ref_sort_increasing_deg(c(3, 5, 6)), c(3, 5, 6))
 })
 
+test_that("the literal elimination does not depend on the order within a weight", {
+  # The solver never lists the monomials; this is why it need not.
+  set.seed(308)
+  for (n in 4:7) {
+    d <- ceiling(n / 2)
+    masks <- ref_get_monomials(n, d)
+    weights <- vapply(masks, ref_weight, integer(1))
+    for (t in random_tables(n, 4)) {
+      expected <- ref_algebraic_immunity(t, n)
+      shuffled <- masks[order(weights, runif(length(masks)))]
+      m0 <- ref_get_matrix(t, n, shuffled, 0L)
+      m1 <- ref_get_matrix(t, n, shuffled, 1L)
+      got <- if (is.null(m0)) 0L else if (is.null(m1)) ref_solve_matrix(m0, shuffled) else
+        min(ref_solve_matrix(m0, shuffled), ref_solve_matrix(m1, shuffled))
+      expect_identical(got, expected)
+    }
+  }
+})
+
 test_that("every truth table of up to 3 variables matches the literal elimination", {
   for (n in 0:3) expect_matches_reference(all_tables(n), n)
 })
