@@ -19,10 +19,10 @@ namespace {
 
 int weight_of(int x) { return x <= 0 ? 0 : __builtin_popcount(static_cast<unsigned>(x)); }
 
-// Monomials as rows, support points as columns, one 32-bit entry each; the
-// pivot of row i is moved to column i; every row gets its turn.
-int solve_dense(std::vector<std::vector<int>>& mat, const std::vector<int>& masks) {
-  const std::size_t rows = mat.size(), cols = mat[0].size();
+// Monomials as rows, support points as columns, one 32-bit entry each (row
+// r at mat[r * cols]); the pivot of row i is moved to column i; every row
+// gets its turn.
+int solve_dense(std::vector<int>& mat, std::size_t rows, std::size_t cols, const std::vector<int>& masks) {
   std::vector<int> tracker(rows);
   int result = 0;
   for (std::size_t r = 0; r < rows; ++r) {
@@ -30,21 +30,24 @@ int solve_dense(std::vector<std::vector<int>>& mat, const std::vector<int>& mask
     if (tracker[r] > result) result = tracker[r];
   }
   for (std::size_t i = 0; i < rows; ++i) {
+    int* row_i = &mat[i * cols];
     std::size_t c = 0;
-    while (c < cols && mat[i][c] == 0) ++c;
+    while (c < cols && row_i[c] == 0) ++c;
     if (c == cols) {
       if (tracker[i] != 0 && tracker[i] < result) result = tracker[i];
       continue;
     }
     if (c != i && i < cols)
-      for (std::size_t r = 0; r < rows; ++r) std::swap(mat[r][i], mat[r][c]);
+      for (std::size_t r = 0; r < rows; ++r) std::swap(mat[r * cols + i], mat[r * cols + c]);
     if (i + 1 == rows) break;
     if (i >= cols) continue;
-    for (std::size_t q = i + 1; q < rows; ++q)
-      if (mat[q][i] != 0) {
-        for (std::size_t k = 0; k < cols; ++k) mat[q][k] = (mat[q][k] + mat[i][k]) % 2;
+    for (std::size_t q = i + 1; q < rows; ++q) {
+      int* row_q = &mat[q * cols];
+      if (row_q[i] != 0) {
+        for (std::size_t k = 0; k < cols; ++k) row_q[k] = (row_q[k] + row_i[k]) % 2;
         if (tracker[i] > tracker[q]) tracker[q] = tracker[i];
       }
+    }
   }
   return result;
 }
@@ -70,11 +73,12 @@ int dense_immunity(const std::vector<int32_t>& table, int n) {
       continue;
     }
     const std::size_t m = masks.size();
-    std::vector<std::vector<int>> mat(m, std::vector<int>(std::max(m, support.size()), 0));
+    const std::size_t cols = std::max(m, support.size());
+    std::vector<int> mat(m * cols, 0);
     for (std::size_t r = 0; r < m; ++r)
       for (std::size_t j = 0; j < support.size(); ++j)
-        mat[r][j] = (masks[r] & ~support[j]) == 0;
-    answer[v] = solve_dense(mat, masks);
+        mat[r * cols + j] = (masks[r] & ~support[j]) == 0;
+    answer[v] = solve_dense(mat, m, cols, masks);
     built[v] = true;
   }
   return built[1] ? std::min(answer[0], answer[1]) : answer[0];

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -289,6 +290,15 @@ class ReducedSystem {
       }
       if (depth == sys->e_) return;
       const uint64_t* next = binomials().c[0] + (depth + 1);
+      if (depth + 1 == sys->e_) {
+        // The leaves, most of the walk: their coefficient, binom(|x| - e - 1, 0), is 1.
+        const int32_t* column = sys->column_.data() + sys->offset_[depth + 1] + rank;
+        for (int i = start; i < count; ++i) {
+          const int32_t c = column[next[33 * pos[i]]];
+          if (c >= 0) f(static_cast<std::size_t>(c));
+        }
+        return;
+      }
       for (int i = start; i < count; ++i) visit(i + 1, depth + 1, rank + next[33 * pos[i]]);
     }
   };
@@ -306,32 +316,48 @@ class ReducedSystem {
 // Row XOR kernels: dst ^= src[0] ^ ... ^ src[K-1] over len words. The AVX2
 // versions are chosen at run time (simd_enabled), the plain ones run
 // everywhere else; both are tested against each other.
-template <int K>
-inline void xor_rows_plain(uint64_t* dst, const uint64_t* const* src, std::size_t len) noexcept {
+template <int K, std::size_t... J>
+inline void xor_rows_plain_fold(uint64_t* dst, const uint64_t* const* src, std::size_t len,
+                                std::index_sequence<J...>) noexcept {
+  const uint64_t* p[K] = {src[J]...};
   for (std::size_t k = 0; k < len; ++k) {
     uint64_t v = dst[k];
-    for (int j = 0; j < K; ++j) v ^= src[j][k];
+    ((v ^= p[J][k]), ...);
     dst[k] = v;
   }
 }
 
+template <int K>
+inline void xor_rows_plain(uint64_t* dst, const uint64_t* const* src, std::size_t len) noexcept {
+  xor_rows_plain_fold<K>(dst, src, len, std::make_index_sequence<K>{});
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTRIX_IMMUNITY_AVX2 1
-template <int K>
-__attribute__((target("avx2"))) inline void xor_rows_avx2(uint64_t* dst, const uint64_t* const* src,
-                                                          std::size_t len) noexcept {
+// The sources are copied to locals and folded over at compile time, so the
+// loop keeps them in registers instead of reloading them after every store.
+template <int K, std::size_t... J>
+__attribute__((target("avx2"))) inline void xor_rows_avx2_fold(uint64_t* dst, const uint64_t* const* src,
+                                                               std::size_t len,
+                                                               std::index_sequence<J...>) noexcept {
+  const uint64_t* p[K] = {src[J]...};
   std::size_t k = 0;
   for (; k + 4 <= len; k += 4) {
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + k));
-    for (int j = 0; j < K; ++j)
-      v = _mm256_xor_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[j] + k)));
+    ((v = _mm256_xor_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p[J] + k)))), ...);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), v);
   }
   for (; k < len; ++k) {
     uint64_t v = dst[k];
-    for (int j = 0; j < K; ++j) v ^= src[j][k];
+    ((v ^= p[J][k]), ...);
     dst[k] = v;
   }
+}
+
+template <int K>
+__attribute__((target("avx2"))) inline void xor_rows_avx2(uint64_t* dst, const uint64_t* const* src,
+                                                          std::size_t len) noexcept {
+  xor_rows_avx2_fold<K>(dst, src, len, std::make_index_sequence<K>{});
 }
 #endif
 
@@ -425,12 +451,8 @@ inline std::size_t echelon(MAT& m, std::vector<std::size_t>& lead, bool simd, co
         uint64_t* entry = t + idx * width;
         const uint64_t* prev = t + (idx & (idx - 1)) * width;
         const int a = pivot_at[8 * g + __builtin_ctz(idx)];
-        if (a < 0) {
-          std::copy(prev, prev + width, entry);
-        } else {
-          const uint64_t* p = m.row(r + a) + w;
-          for (std::size_t k = 0; k < width; ++k) entry[k] = prev[k] ^ p[k];
-        }
+        std::copy(prev, prev + width, entry);
+        if (a >= 0) xor_row(entry, m.row(r + a) + w, width, simd);
       }
     }
     const uint64_t* src[8];
