@@ -13,8 +13,10 @@
 // with no entry equal to 1 leaves only side 0). Whether a side has an
 // annihilator of degree <= e only grows with e, and a side always has one
 // of degree <= deg of the indicator of its complement (that indicator
-// vanishes on the side), so degrees are tried in increasing order, never
-// reaching d itself: when nothing is found below d, the answer is d.
+// vanishes on the side). So the answer is the first degree e below the
+// bound b = min(d, those degrees) at which either side has an annihilator,
+// or b when there is none, and no system at degree b itself is solved;
+// algebraic_immunity() below says in which order the degrees are tried.
 #ifndef VANTRIX_KERNELS_IMMUNITY_H
 #define VANTRIX_KERNELS_IMMUNITY_H
 
@@ -69,8 +71,6 @@ struct MAT {
 
   uint64_t* row(std::size_t r) noexcept { return bits.data() + r * words; }
   const uint64_t* row(std::size_t r) const noexcept { return bits.data() + r * words; }
-  bool get(std::size_t r, std::size_t c) const noexcept { return (row(r)[c >> 6] >> (c & 63)) & 1u; }
-  void set(std::size_t r, std::size_t c) noexcept { row(r)[c >> 6] |= uint64_t{1} << (c & 63); }
 };
 
 inline bool simd_available() noexcept {
@@ -246,7 +246,7 @@ struct Scramble {
 class ReducedSystem {
  public:
   ReducedSystem(const Side& side, int n, int e, uint64_t flip, const StopCheck& stop)
-      : side_(side), flip_(flip), n_(n), e_(e) {
+      : side_(side), flip_(flip), e_(e) {
     offset_[0] = 0;
     for (int w = 0; w <= e; ++w) offset_[w + 1] = offset_[w] + choose(n, w);
     column_.assign(offset_[e + 1], -1);
@@ -305,7 +305,6 @@ class ReducedSystem {
 
   const Side& side_;
   uint64_t flip_;
-  int n_;
   int e_;
   uint64_t offset_[34];
   std::vector<int32_t> column_;
@@ -314,8 +313,9 @@ class ReducedSystem {
 };
 
 // Row XOR kernels: dst ^= src[0] ^ ... ^ src[K-1] over len words. The AVX2
-// versions are chosen at run time (simd_enabled), the plain ones run
-// everywhere else; both are tested against each other.
+// versions run when ImmunityOptions::simd says so (by default when the
+// processor has AVX2), the plain ones
+// otherwise; both are tested against each other.
 template <int K, std::size_t... J>
 inline void xor_rows_plain_fold(uint64_t* dst, const uint64_t* const* src, std::size_t len,
                                 std::index_sequence<J...>) noexcept {
