@@ -149,6 +149,8 @@ for (n in c(18, 20)) {
 }
 for (n in c(17, 18)) cases[[length(cases) + 1]] <- list("random balanced", n, random_balanced)
 
+cat("peak: resident memory the call adds (VmHWM after less VmRSS before); the kernel counts\n",
+    "resident pages in batches, so a peak under about half a MiB reads as 0.\n", sep = "")
 cat(sprintf("%-24s %3s %3s %10s %10s %10s %9s\n", "function", "n", "AI", "time (s)",
             "peak (MiB)", "M4RI (s)", "ratio"))
 for (case in cases) {
