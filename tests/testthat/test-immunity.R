@@ -20,7 +20,7 @@ random_tables <- function(n, count, odd_share = 0.3) {
   })
 }
 
-withr_options <- function(values, code) {
+with_options <- function(values, code) {
   old <- options(values)
   on.exit(options(old))
   code
@@ -93,11 +93,11 @@ test_that("the rank shortcut's fallback and both row kernels match the reference
   # so the remaining equations cut the kernel down one by one.
   set.seed(305)
   for (slack in c(0, 1)) {
-    withr_options(list(vantrix.immunity_slack = slack), {
+    with_options(list(vantrix.immunity_slack = slack), {
       for (n in 4:8) expect_matches_reference(random_tables(n, 6), n)
     })
   }
-  withr_options(list(vantrix.immunity_simd = FALSE), {
+  with_options(list(vantrix.immunity_simd = FALSE), {
     for (n in 5:8) expect_matches_reference(random_tables(n, 3), n)
   })
 })
@@ -105,9 +105,9 @@ test_that("the rank shortcut's fallback and both row kernels match the reference
 test_that("the reduced systems agree with the plain monomial rows for 11 to 13 variables", {
   set.seed(306)
   for (n in 11:13) for (t in random_tables(n, if (n < 13) 3 else 1)) {
-    direct <- withr_options(list(vantrix.immunity_solver = "direct"), immunity(t, n))
+    direct <- with_options(list(vantrix.immunity_solver = "direct"), immunity(t, n))
     expect_identical(immunity(t, n), direct)
-    expect_identical(withr_options(list(vantrix.immunity_simd = FALSE,
+    expect_identical(with_options(list(vantrix.immunity_simd = FALSE,
                                         vantrix.immunity_slack = 0), immunity(t, n)), direct)
   }
 })
@@ -179,13 +179,13 @@ test_that("more than 16 variables compute exactly, within a memory budget", {
     bent <- bitwXor(bent, bitwAnd(bitwShiftR(x, i), bitwShiftR(x, i + 1L)) %% 2L)
   expect_identical(immunity(bent, 18L), 2L)
   t <- random_tables(12, 1, odd_share = 0)[[1]]
-  withr_options(list(vantrix.immunity_memory = 2e5), {
+  with_options(list(vantrix.immunity_memory = 2e5), {
     expect_error(immunity(t, 12L), "no annihilator of degree 4 or less; degree 5 needs .* MiB")
   })
-  withr_options(list(vantrix.immunity_memory = -1), {
+  with_options(list(vantrix.immunity_memory = -1), {
     expect_error(immunity(t, 12L), "must be a positive number of bytes")
   })
-  withr_options(list(vantrix.immunity_memory = 2^40), expect_identical(immunity(t, 12L), 6L))
+  with_options(list(vantrix.immunity_memory = 2^40), expect_identical(immunity(t, 12L), 6L))
 })
 
 test_that("arguments are coerced and checked", {
