@@ -112,6 +112,18 @@ test_that("the reduced systems agree with the plain monomial rows for 11 to 13 v
   }
 })
 
+test_that("symmetric tables, whose sides crowd the low or the high inputs, match the reference", {
+  set.seed(309)
+  for (n in 4:8) for (i in 1:5) {
+    x <- seq_len(2^n) - 1L
+    w <- Reduce(`+`, lapply(0:(n - 1), function(b) bitwAnd(bitwShiftR(x, b), 1L)))
+    by_weight <- sample(c(0L, 1L, 2L, NA_integer_), n + 1, TRUE, prob = c(5, 5, 1, 1))
+    t <- by_weight[w + 1]
+    t[sample(2^n, 2)] <- sample(0:1, 2, TRUE)
+    expect_matches_reference(list(t), n)
+  }
+})
+
 test_that("known values: worked examples, constants and small cases", {
   cases <- list(
     list(table = c(0, 1, 1, 0, 1, 0, 0, 1), n = 3, ai = 1L),
