@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "host.h"
 #include "kernels/immunity.h"
@@ -25,8 +26,9 @@ SEXP scalar_option(host::Frame& frame, const char* name) {
 
 }  // namespace
 
-// Options read here, before any work: vantrix.immunity_memory, the largest
-// system one degree may take, in bytes (default 4 GiB). Two more exist for
+// Options are read here, before any work, while no C++ object with a
+// destructor is alive: vantrix.immunity_memory, the largest
+// system one degree may take, in bytes (default 4 GiB). Three more exist for
 // the tests, to reach paths that ordinary inputs rarely take:
 // vantrix.immunity_slack, the extra equations of a first rank test;
 // vantrix.immunity_simd = FALSE, the plain row kernels instead of AVX2; and
@@ -86,9 +88,9 @@ extern "C" SEXP algebraicImmunity(SEXP table_arg, SEXP nvars_arg) {
                     "algebraic immunity of n = %d: no annihilator of degree %d or less; degree %d "
                     "needs %s, more than the budget of %s (option `vantrix.immunity_memory`).",
                     n, answer.reached, answer.reached + 1, need, budget);
-    }
-    else
+    } else {
       out[0] = answer.value;
+    }
   }
   return frame.finish(result);
 }
