@@ -7,13 +7,18 @@ new_boolean_function <- function(table, n) {
   structure(list(table = table, n = n), class = "boolean_function")
 }
 
-validate_boolean_function <- function(f) {
-  ok <- is.list(f) && identical(names(unclass(f)), c("table", "n")) &&
-    is.integer(f$n) && length(f$n) == 1L && !is.na(f$n) && f$n >= 0L && f$n <= max_vars &&
-    is.integer(f$table) && length(f$table) == 2^f$n && !anyNA(f$table) &&
-    min(f$table) >= 0L && max(f$table) <= 1L
+# The shape an object must have before its table goes to a native routine.
+# Checks stay O(1): the 0/1 values are guaranteed by the constructors, and
+# rescanning 2^n entries on every call would cost as much as some properties.
+validate_boolean_function <- function(f, arg = "f") {
+  parts <- unclass(f)
+  ok <- is.list(parts) && identical(names(parts), c("table", "n")) &&
+    is.integer(parts$n) && length(parts$n) == 1L && !is.na(parts$n) && parts$n >= 0L &&
+    parts$n <= max_vars && is.integer(parts$table) && length(parts$table) == 2^parts$n
   if (!ok) {
-    vantrix_abort("type", "this boolean_function is damaged: it must hold an integer 0/1 `table` of 2^n entries and `n`.")
+    vantrix_abort("type", sprintf(paste0(
+      "`%s` is a damaged boolean_function: it must hold an integer `table` of 2^n entries and ",
+      "an integer `n` from 0 to %d."), arg, max_vars), argument = arg)
   }
   f
 }

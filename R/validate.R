@@ -96,13 +96,13 @@ check_function <- function(f, arg = "f") {
       "`%s` must be a boolean_function (see boolean_function()), not %s.", arg, describe(f)),
       argument = arg)
   }
-  f
+  validate_boolean_function(f, arg)
 }
 
 # An operand of +, *, == or != : a boolean_function or the constant 0 or 1.
 # Returns the function, or the constant as an integer.
 check_operand <- function(x, op) {
-  if (inherits(x, "boolean_function")) return(x)
+  if (inherits(x, "boolean_function")) return(validate_boolean_function(x, op))
   if ((is.numeric(x) || is.logical(x)) && !is.object(x) && length(x) == 1L && !is.na(x) &&
       (x == 0 || x == 1)) {
     return(as.integer(x))

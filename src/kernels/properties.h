@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "bits.h"
 #include "stop.h"
@@ -28,24 +28,37 @@ struct SpectrumSummary {
 // Polls stop between blocks and throws Interrupted when asked to end.
 inline SpectrumSummary summarise_spectrum(const int32_t* spectrum, int n, const StopCheck& stop) {
   const std::size_t size = table_size(n);
-  constexpr std::size_t block = std::size_t{1} << 22;
+  // Chunks of 256 entries share every bit of u above the low 8, so the weight
+  // of u is that of the chunk start plus a table entry, and the loops below
+  // stay free of branches the compiler cannot vectorise.
+  const std::size_t chunk = size < 256 ? size : 256;
+  uint8_t low_weight[256];
+  for (int j = 0; j < 256; ++j) low_weight[j] = static_cast<uint8_t>(__builtin_popcount(j));
+  constexpr std::size_t poll_every = std::size_t{1} << 22;
+
   uint32_t max_magnitude = 0;
   // The lightest u != 0 with W(u) != 0 bounds the order: t = that weight - 1.
-  // With none, every weight up to n qualifies.
+  // With none, every weight up to n qualifies. Once it is 1 it is final.
   int lightest = n + 1;
-  for (std::size_t start = 0; start < size; start += block) {
-    const std::size_t end = size - start > block ? start + block : size;
-    for (std::size_t u = start; u < end; ++u) {
-      const int32_t w = spectrum[u];
-      // |w| <= 2^30, so negation cannot overflow; done unsigned anyway.
-      const uint32_t magnitude = w < 0 ? 0u - static_cast<uint32_t>(w) : static_cast<uint32_t>(w);
-      if (magnitude > max_magnitude) max_magnitude = magnitude;
-      if (w != 0 && u != 0) {
-        const int k = __builtin_popcount(static_cast<uint32_t>(u));
-        if (k < lightest) lightest = k;
-      }
+  for (std::size_t start = 0; start < size; start += chunk) {
+    const int32_t* w = spectrum + start;
+    uint32_t m = max_magnitude;
+    for (std::size_t j = 0; j < chunk; ++j) {
+      // |w| <= 2^30, so this cannot overflow; unsigned all the same.
+      const uint32_t a = w[j] < 0 ? 0u - static_cast<uint32_t>(w[j]) : static_cast<uint32_t>(w[j]);
+      m = a > m ? a : m;
     }
-    if (end < size) stop.poll();
+    max_magnitude = m;
+    if (lightest > 1) {
+      const int high = __builtin_popcount(static_cast<uint32_t>(start));
+      int light = lightest;
+      for (std::size_t j = start == 0 ? 1 : 0; j < chunk; ++j) {
+        const int k = w[j] != 0 ? high + low_weight[j] : n + 1;
+        light = k < light ? k : light;
+      }
+      lightest = light;
+    }
+    if ((start + chunk) % poll_every == 0 && start + chunk < size) stop.poll();
   }
   return SpectrumSummary{static_cast<int32_t>(max_magnitude), spectrum[0], lightest - 1};
 }
@@ -54,11 +67,13 @@ inline SpectrumSummary summarise_spectrum(const int32_t* spectrum, int n, const 
 // as walsh_transform reads them. Needs 2^n entries; 0 <= n <= 30.
 // Throws std::bad_alloc for the 2^n scratch, Interrupted when stopped.
 inline SpectrumSummary walsh_summary(const int32_t* table, int n, const StopCheck& stop) {
-  std::vector<int32_t> spectrum(table_size(n));
+  // Left uninitialised: the transform writes every entry, and zero-filling
+  // 2^n entries first would cost a tenth of the transform.
+  std::unique_ptr<int32_t[]> spectrum(new int32_t[table_size(n)]);
   stop.poll();
-  walsh_transform(table, n, spectrum.data());
+  walsh_transform(table, n, spectrum.get());
   stop.poll();
-  return summarise_spectrum(spectrum.data(), n, stop);
+  return summarise_spectrum(spectrum.get(), n, stop);
 }
 
 }  // namespace vantrix

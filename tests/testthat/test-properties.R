@@ -1,6 +1,6 @@
 bits_of <- function(n) {
   x <- 0:(2^n - 1)
-  bit_count(x)
+  props_bit_count(x)
 }
 
 known_functions <- function() {
@@ -62,17 +62,17 @@ test_that("known functions have their known algebraic immunity", {
 test_that("every property agrees with its literal definition on random functions", {
   set.seed(21)
   for (n in 0:7) {
-    for (tt in random_tables(n, 6)) {
+    for (tt in props_random_tables(n, 6)) {
       f <- boolean_function(tt)
       label <- sprintf("n = %d, %s", n, to_hex(f))
       expect_identical(hamming_weight(f), sum(tt), label = label)
       expect_identical(is_balanced(f), 2 * sum(tt) == 2^n, label = label)
-      expect_identical(algebraic_degree(f), ref_degree(tt, n), label = label)
-      expect_identical(nonlinearity(f), ref_nonlinearity(tt, n), label = label)
-      expect_identical(correlation_immunity(f), ref_correlation_immunity(tt, n), label = label)
-      expect_identical(resiliency(f), ref_resiliency(tt, n), label = label)
-      expect_identical(is_bent(f), ref_is_bent(tt, n), label = label)
-      expect_identical(walsh_spectrum(f), ref_walsh(tt, n), label = label)
+      expect_identical(algebraic_degree(f), props_degree(tt, n), label = label)
+      expect_identical(nonlinearity(f), props_nonlinearity(tt, n), label = label)
+      expect_identical(correlation_immunity(f), props_correlation_immunity(tt, n), label = label)
+      expect_identical(resiliency(f), props_resiliency(tt, n), label = label)
+      expect_identical(is_bent(f), props_is_bent(tt, n), label = label)
+      expect_identical(walsh_spectrum(f), props_walsh(tt, n), label = label)
     }
   }
 })
@@ -87,7 +87,7 @@ test_that("bent functions of the Maiorana-McFarland kind are found bent", {
     perm <- sample(0:(2^m - 1))
     g <- sample(0:1, 2^m, replace = TRUE)
     # f(x, y) = x . pi(y) + g(y) is bent for any permutation pi.
-    tt <- (bit_count(bitwAnd(low, perm[high + 1L])) + g[high + 1L]) %% 2L
+    tt <- (props_bit_count(bitwAnd(low, perm[high + 1L])) + g[high + 1L]) %% 2L
     f <- boolean_function(tt)
     expect_true(is_bent(f))
     expect_identical(nonlinearity(f), as.integer(2^(n - 1) - 2^(m - 1)))
@@ -110,15 +110,32 @@ test_that("the spectrum summary routine matches a literal spectrum, odd entries 
         tt[at] <- sample(odd, length(at), replace = TRUE)
       }
       expect_identical(.Call("walshSummary", tt, n, PACKAGE = "vantrix"),
-                       as.integer(ref_walsh_summary(tt, n)), label = sprintf("n = %d", n))
+                       as.integer(props_walsh_summary(tt, n)), label = sprintf("n = %d", n))
     }
   }
   # Entries past 2^n are not read; doubles and a longer n vector are coerced.
   tt <- c(sample(0:1, 64, replace = TRUE), NA, 5L)
   expect_identical(.Call("walshSummary", tt, c(6, 99), PACKAGE = "vantrix"),
-                   as.integer(ref_walsh_summary(tt, 6L)))
+                   as.integer(props_walsh_summary(tt, 6L)))
   expect_identical(.Call("walshSummary", as.double(tt[1:64]), 6L, PACKAGE = "vantrix"),
-                   as.integer(ref_walsh_summary(tt, 6L)))
+                   as.integer(props_walsh_summary(tt, 6L)))
+})
+
+test_that("the spectrum summary finds a lone coefficient wherever it lies", {
+  # A parity x_S + c has W(S) = +-2^n and W(u) = 0 elsewhere: its immunity
+  # order is |S| - 1, found only by reaching entry S.
+  set.seed(26)
+  x <- 0:(2^12 - 1)
+  for (s in c(0L, 1L, 2^11, 2^12 - 1L, sample(2^12 - 1L, 8))) {
+    for (c in 0:1) {
+      tt <- (props_bit_count(bitwAnd(x, s)) + c) %% 2L
+      w_s <- if (c == 0L) 2L^12L else -2L^12L
+      expected <- c(2L^12L, if (s == 0L) w_s else 0L,
+                    if (s == 0L) 12L else props_bit_count(s) - 1L)
+      expect_identical(.Call("walshSummary", tt, 12L, PACKAGE = "vantrix"), as.integer(expected),
+                       label = sprintf("S = %d, c = %d", s, c))
+    }
+  }
 })
 
 test_that("the spectrum summary routine refuses what it cannot read", {
@@ -132,7 +149,7 @@ test_that("the spectrum summary routine refuses what it cannot read", {
 test_that("the properties obey Parseval, their bounds, and complementation", {
   set.seed(24)
   for (n in 1:10) {
-    for (tt in random_tables(n, 4)) {
+    for (tt in props_random_tables(n, 4)) {
       f <- boolean_function(tt)
       w <- walsh_spectrum(f)
       label <- sprintf("n = %d, %s", n, to_hex(f))
@@ -162,7 +179,7 @@ test_that("the algebraic immunity stays within its bounds and under complement",
   skip_if_not(is.loaded("algebraicImmunity", PACKAGE = "vantrix"))
   set.seed(25)
   for (n in 0:9) {
-    for (tt in random_tables(n, 3)) {
+    for (tt in props_random_tables(n, 3)) {
       f <- boolean_function(tt)
       ai <- algebraic_immunity(f)
       expect_true(ai >= 0L && ai <= ceiling(n / 2) && ai <= algebraic_degree(f))
@@ -177,6 +194,15 @@ test_that("properties refuse what is not a boolean_function, and big immunity pr
               algebraic_immunity = algebraic_immunity)) {
     expect_error(p(c(0, 1, 1, 0)), class = "vantrix_error_type")
     expect_error(p("e8"), class = "vantrix_error_type")
+  }
+  damaged <- list(structure(list(table = c(0L, 1L, 1L), n = 2L), class = "boolean_function"),
+                  structure(list(table = c(0, 1, 1, 0), n = 2L), class = "boolean_function"),
+                  structure(list(table = c(0L, 1L), n = NA_integer_), class = "boolean_function"),
+                  structure(list(0L, 0L), class = "boolean_function"))
+  for (f in damaged) {
+    expect_error(nonlinearity(f), "damaged", class = "vantrix_error_type")
+    expect_error(f + f, "damaged", class = "vantrix_error_type")
+    expect_error(to_hex(f), "damaged", class = "vantrix_error_type")
   }
   expect_error(algebraic_immunity(boolean_function(integer(2^17))),
                "up to 16 variables; `f` has 17", class = "vantrix_error_limit")
