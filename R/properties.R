@@ -46,7 +46,9 @@ algebraic_degree <- function(f) {
 #' @return An integer from 0 to `ceiling(n / 2)`. For `n` above 16 an error
 #'   of class `vantrix_error_limit`.
 #' @examples
-#' algebraic_immunity(boolean_function("e8"))
+#' if (is.loaded("algebraicImmunity", PACKAGE = "vantrix")) {
+#'   algebraic_immunity(boolean_function("e8"))
+#' }
 #' @export
 algebraic_immunity <- function(f) {
   f <- check_function(f)

@@ -20,5 +20,7 @@ It is at most `ceiling(n / 2)` and at most the algebraic degree, and is 0
 only for constant functions. Computed exactly for up to 16 variables.
 }
 \examples{
-algebraic_immunity(boolean_function("e8"))
+if (is.loaded("algebraicImmunity", PACKAGE = "vantrix")) {
+  algebraic_immunity(boolean_function("e8"))
+}
 }
