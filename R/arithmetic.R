@@ -9,6 +9,9 @@
 #' The sum is computed by the native `add` routine on the truth tables, the
 #' product by the native `multiply` routine on the ANF coefficient vectors.
 #'
+#' R's `!` binds more loosely than `==`, `+` and `*`, so `f * !g == 0` reads
+#' as `f * !(g == 0)`: write `f * (!g) == 0`.
+#'
 #' @param e1,e2 `boolean_function`s of the same number of variables, or one
 #'   of them the number 0 or 1 (or `FALSE`/`TRUE`).
 #' @return `+`, `*` and `!`: a `boolean_function`. `==` and `!=`: a single

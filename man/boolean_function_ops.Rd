@@ -28,6 +28,9 @@ or 1, standing for the constant function of the other side's variables.
 \details{
 The sum is computed by the native `add` routine on the truth tables, the
 product by the native `multiply` routine on the ANF coefficient vectors.
+
+R's `!` binds more loosely than `==`, `+` and `*`, so `f * !g == 0` reads
+as `f * !(g == 0)`: write `f * (!g) == 0`.
 }
 \examples{
 f <- from_polynomial("x1x2", n = 3)
