@@ -17,6 +17,7 @@ if (!nzchar(lib)) {
   if (status != 0) stop("installing the package failed")
 }
 library(vantrix, lib.loc = lib)
+options(width = 200)
 ns <- asNamespace("vantrix")
 walsh_routine <- ns$walshTransform
 mobius_routine <- ns$mobiusTransform
