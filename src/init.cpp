@@ -11,6 +11,7 @@ SEXP algebraicImmunity(SEXP, SEXP);
 SEXP degree(SEXP, SEXP);
 SEXP add(SEXP, SEXP, SEXP);
 SEXP multiply(SEXP, SEXP, SEXP);
+SEXP walshSummary(SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -20,6 +21,7 @@ const R_CallMethodDef callMethods[] = {
     {"degree", reinterpret_cast<DL_FUNC>(&degree), 2},
     {"add", reinterpret_cast<DL_FUNC>(&add), 3},
     {"multiply", reinterpret_cast<DL_FUNC>(&multiply), 3},
+    {"walshSummary", reinterpret_cast<DL_FUNC>(&walshSummary), 2},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {
