@@ -132,8 +132,10 @@ test_that("results survive a garbage collection at every allocation", {
     # Doubles make the coercion allocate, so a missing protection shows up.
     reference <- do.call(call_native, c(lapply(call, function(a) if (is.double(a)) as.integer(a) else a),
                                         list(as.integer(n))))
+    # Built beforehand, so that the tortured stretch holds little besides the call.
+    native <- as.call(c(list(quote(.Call)), call, list(n), list(PACKAGE = "vantrix")))
     gctorture(TRUE)
-    tortured <- do.call(call_native, c(call, list(n)))
+    tortured <- eval(native)
     gctorture(FALSE)
     expect_identical(tortured, reference, label = paste(call[[1]], "under gctorture"))
   }
