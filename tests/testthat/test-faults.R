@@ -199,7 +199,10 @@ test_that("allocations the machine cannot satisfy end in R errors", {
     "  bytes <- if (is.na(extra_mib)) 2^31 else (proc_status_mib('VmSize') + extra_mib) * 2^20",
     "  stopifnot(system2('prlimit', c('--pid', Sys.getpid(), sprintf('--as=%.0f:', bytes))) == 0)",
     "}",
-    "attempt <- function(expr) tryCatch({ force(expr); 'no error' }, error = function(e) conditionMessage(e))",
+    "attempt <- function(expr) tryCatch({",
+    "  value <- expr",
+    "  if (identical(range(value), c(0L, 0L))) 'zeros' else 'wrong result'",
+    "}, error = function(e) conditionMessage(e))",
     "x <- integer(2^26)",
     "limit(256 + 4)",
     "cat(sprintf('multiply scratch: %s\\n', attempt(.Call('multiply', x, x, 26L, PACKAGE = 'vantrix'))))",
@@ -216,9 +219,10 @@ test_that("allocations the machine cannot satisfy end in R errors", {
   ), shell = "ulimit -v 2097152; export MALLOC_MMAP_THRESHOLD_=65536;")
   result <- finish_child(child, timeout = 60)
   expect_identical(result$status, 0L, label = paste(c("child exit status; output:", result$output), collapse = "\n"))
-  expect_match(child_report(result, "multiply scratch"), "cannot allocate")
-  expect_match(child_report(result, "mobius scratch"), "cannot allocate")
-  expect_match(child_report(result, "walsh result"), "cannot allocate")
+  # A kernel that manages without scratch may answer instead, correctly.
+  expect_match(child_report(result, "multiply scratch"), "^(cannot allocate|zeros$)")
+  expect_match(child_report(result, "mobius scratch"), "^(cannot allocate|zeros$)")
+  expect_match(child_report(result, "walsh result"), "^cannot allocate")
   expect_identical(child_report(result, "usable"), "TRUE")
-  expect_identical(child_report(result, "after"), "no error")
+  expect_identical(child_report(result, "after"), "zeros")
 })
