@@ -115,7 +115,9 @@ std::vector<int32_t> multiply(const std::vector<int32_t>& f, const std::vector<i
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Source in(data, size);
-  const int n = in.byte() % (max_vars + 1);
+  // Most inputs get small tables, which run fast; a quarter get the largest.
+  const uint8_t b = in.byte();
+  const int n = b < 192 ? b % (max_pair_vars + 1) : max_pair_vars + 1 + b % (max_vars - max_pair_vars);
   const std::vector<int32_t> f = decode_table(in, n);
   const std::vector<int32_t> g = decode_table(in, n);
 

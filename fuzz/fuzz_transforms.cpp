@@ -17,8 +17,9 @@
 namespace {
 
 constexpr int max_vars = 14;
-// The O(4^n) Walsh sum is checked up to here, the rest by Parseval only.
-constexpr int max_naive_vars = 9;
+// The O(4^n) defining sum is checked up to here; every n is checked
+// against a plain butterfly in 64 bits and by Parseval.
+constexpr int max_naive_vars = 7;
 
 void require(bool ok) {
   if (!ok) __builtin_trap();
@@ -49,10 +50,13 @@ struct Source {
   }
 };
 
+// Most inputs get small tables, which run fast; a quarter get the largest.
+int variable_count(uint8_t b) { return b < 192 ? b % 11 : 11 + b % (max_vars - 10); }
+
 // Header byte 0: n; byte 1: how the entries are drawn. Then one byte per
 // entry (plus four for a raw 32-bit value).
 std::vector<int32_t> decode_table(Source& in, int& n) {
-  n = in.byte() % (max_vars + 1);
+  n = variable_count(in.byte());
   const uint8_t mode = in.byte();
   const bool odd_values = mode & 1;
   const uint8_t density = in.byte();
@@ -84,6 +88,20 @@ std::vector<int32_t> naive_walsh(const std::vector<int32_t>& table) {
     spectrum[u] = static_cast<int32_t>(sum);
   }
   return spectrum;
+}
+
+// The textbook in-place butterfly, in 64-bit arithmetic.
+std::vector<int32_t> butterfly_walsh(const std::vector<int32_t>& table) {
+  std::vector<int64_t> r(table.size());
+  for (std::size_t x = 0; x < r.size(); ++x) r[x] = table[x] == 0 ? 1 : -1;
+  for (std::size_t h = 1; h < r.size(); h *= 2)
+    for (std::size_t x = 0; x < r.size(); ++x)
+      if ((x & h) == 0) {
+        const int64_t a = r[x], c = r[x + h];
+        r[x] = a + c;
+        r[x + h] = a - c;
+      }
+  return std::vector<int32_t>(r.begin(), r.end());
 }
 
 // The Moebius transform as its n passes are defined: pair each even position
@@ -134,6 +152,7 @@ void check_walsh(const std::vector<int32_t>& table, int n) {
     squares += static_cast<uint64_t>(int64_t{w} * w);
   }
   require(squares == uint64_t{1} << (2 * n));
+  require(spectrum == butterfly_walsh(table));
   if (n <= max_naive_vars) require(spectrum == naive_walsh(table));
 }
 
