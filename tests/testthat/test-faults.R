@@ -56,7 +56,7 @@ bad_tables <- list(
 )
 
 expect_refused <- function(routine, args, message, label) {
-  call <- function() suppressWarnings(do.call(call_native, c(list(routine), args)))
+  call <- function() suppressWarnings(do.call(call_native, c(list(routine), args), quote = TRUE))
   if (is.na(message)) expect_error(call(), label = label)
   else expect_error(call(), message, fixed = TRUE, label = label)
 }
