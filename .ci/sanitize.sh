@@ -19,10 +19,14 @@ CXXFLAGS = $flags
 LDFLAGS = -fsanitize=address,undefined
 MAKEVARS
 
-# The test load would fail: the runtimes must come first in the process,
-# which only the preload below arranges.
-if ! R_MAKEVARS_USER="$work/Makevars" R CMD INSTALL --no-test-load --preclean \
-    --library="$lib" . >"$work/install.log" 2>&1; then
+# Built from a copy, so that no instrumented object is left in src/ for a
+# later plain build to pick up. The test load would fail: the runtimes must
+# come first in the process, which only the preload below arranges.
+mkdir -p "$work/pkg"
+tar --exclude=./.git -cf - . | tar -xf - -C "$work/pkg"
+rm -f "$work"/pkg/src/*.o "$work"/pkg/src/*.so
+if ! R_MAKEVARS_USER="$work/Makevars" R CMD INSTALL --no-test-load \
+    --library="$lib" "$work/pkg" >"$work/install.log" 2>&1; then
   cat "$work/install.log"
   echo "sanitize: the sanitized build failed" >&2
   exit 1
