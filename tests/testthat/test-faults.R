@@ -62,37 +62,37 @@ expect_refused <- function(routine, args, message, label) {
 }
 
 expect_usable <- function(routine, label) {
-  spec <- routines[[routine]]
-  expect_identical(do.call(call_native, c(list(routine), spec$good, list(2L))), spec$answer,
+  entry <- routines[[routine]]
+  expect_identical(do.call(call_native, c(list(routine), entry$good, list(2L))), entry$answer,
                    label = paste(label, "then a correct call"))
 }
 
 test_that("bad variable counts, tables and argument lists give R errors and leave the session usable", {
   for (routine in names(routines)) {
-    spec <- routines[[routine]]
+    entry <- routines[[routine]]
     for (case in bad_counts) {
       label <- sprintf("%s with n %s", routine, case$label)
-      expect_refused(routine, c(spec$good, list(case$n)), case$message, label)
+      expect_refused(routine, c(entry$good, list(case$n)), case$message, label)
       expect_usable(routine, label)
     }
-    for (position in seq_len(spec$tables)) for (case in bad_tables) {
+    for (position in seq_len(entry$tables)) for (case in bad_tables) {
       label <- sprintf("%s with table %d %s", routine, position, case$label)
-      args <- spec$good
+      args <- entry$good
       args[position] <- list(case$table)
       expect_refused(routine, c(args, list(2L)), case$message, label)
       expect_usable(routine, label)
     }
     # A short table must be refused before anything is allocated for a large n.
     label <- sprintf("%s with a short table at n = 30", routine)
-    expect_refused(routine, c(spec$good, list(30L)), "4 entries, 1073741824 needed for n = 30", label)
+    expect_refused(routine, c(entry$good, list(30L)), "4 entries, 1073741824 needed for n = 30", label)
     # Too few or too many arguments, and an empty one.
     label <- sprintf("%s with a missing argument", routine)
-    expect_refused(routine, spec$good, NA, label)
-    expect_refused(routine, c(spec$good, list(2L, 2L)), NA, label)
-    expect_error(eval(as.call(c(list(quote(call_native), routine), spec$good, list(quote(expr = ))))),
+    expect_refused(routine, entry$good, NA, label)
+    expect_refused(routine, c(entry$good, list(2L, 2L)), NA, label)
+    expect_error(eval(as.call(c(list(quote(call_native), routine), entry$good, list(quote(expr = ))))),
                  label = label)
     wrapper <- function(table, n) call_native(routine, table, n)
-    if (spec$tables == 1) expect_error(wrapper(n = 2L), "missing", label = label)
+    if (entry$tables == 1) expect_error(wrapper(n = 2L), "missing", label = label)
     expect_usable(routine, label)
   }
 })
@@ -103,12 +103,12 @@ test_that("arguments of other types that coerce to integers are taken as their i
     character = c("0", "1", "1", "0"), list = list(0L, 1, TRUE, 0L), raw = as.raw(c(0, 1, 1, 0))
   )
   for (routine in names(routines)) {
-    spec <- routines[[routine]]
+    entry <- routines[[routine]]
     for (type in names(coercible)) {
       value <- coercible[[type]]
       as_int <- as.integer(unlist(value))
-      args <- rep(list(value), spec$tables)
-      expected <- do.call(call_native, c(list(routine), rep(list(as_int), spec$tables), list(2L)))
+      args <- rep(list(value), entry$tables)
+      expected <- do.call(call_native, c(list(routine), rep(list(as_int), entry$tables), list(2L)))
       expect_identical(do.call(call_native, c(list(routine), args, list(c(2, 7)))), expected,
                        label = paste(routine, "with", type, "arguments"))
     }
