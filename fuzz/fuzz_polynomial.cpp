@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernels/polynomial.h"
+#include "kernels/stop.h"
 
 namespace {
 
@@ -66,6 +67,33 @@ std::vector<int32_t> decode_table(Source& in, int n) {
   }
   return table;
 }
+
+// A stop request that arrives once the kernel has polled `polls` times.
+struct StopAfter {
+  int polls;
+  vantrix::StopCheck check() {
+    vantrix::StopCheck c;
+    c.requested = [](void* self) { return static_cast<StopAfter*>(self)->polls-- <= 0; };
+    c.context = this;
+    return c;
+  }
+};
+
+// Runs KERNEL(args..., stop) when the kernel takes a stop check; false when
+// it takes none, so the harness builds against either form.
+#define STOPPABLE(name, kernel)                                                  \
+  template <typename... Args>                                                    \
+  auto name(int, const vantrix::StopCheck& stop, Args... args)                   \
+      ->decltype(kernel(args..., stop), bool()) {                                \
+    kernel(args..., stop);                                                       \
+    return true;                                                                 \
+  }                                                                              \
+  template <typename... Args>                                                    \
+  bool name(long, const vantrix::StopCheck&, Args...) {                          \
+    return false;                                                                \
+  }
+
+STOPPABLE(multiply_stoppable, vantrix::multiply_anf)
 
 // The remainder of f + g on division by 2, the sum wrapped to 32 bits by
 // hand from its exact 64-bit value, the remainder taking the sum's sign.
@@ -129,6 +157,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<int32_t> product = multiply(f, g, n);
   require(multiply(g, f, n) == product);
   if (n <= max_pair_vars) require(product == pair_product(f, g));
+  // Asked to stop, the product either unwinds with Interrupted, leaving no
+  // scratch behind (the leak checker sees it), or finishes the whole result.
+  {
+    std::vector<int32_t> out(f.size());
+    StopAfter stop{in.byte() % 4};
+    bool ran = false;
+    try {
+      ran = multiply_stoppable(0, stop.check(), f.data(), g.data(), n, out.data());
+    } catch (const vantrix::Interrupted&) {
+    }
+    if (ran) require(out == product);
+  }
   const std::vector<int32_t> tf = truth_table(f), tg = truth_table(g), tp = truth_table(product);
   for (std::size_t x = 0; x < f.size(); ++x) {
     require(product[x] == 0 || product[x] == 1);

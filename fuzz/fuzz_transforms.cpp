@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernels/stop.h"
 #include "kernels/transforms.h"
 
 namespace {
@@ -72,6 +73,34 @@ std::vector<int32_t> decode_table(Source& in, int& n) {
   }
   return table;
 }
+
+// A stop request that arrives once the kernel has polled `polls` times.
+struct StopAfter {
+  int polls;
+  vantrix::StopCheck check() {
+    vantrix::StopCheck c;
+    c.requested = [](void* self) { return static_cast<StopAfter*>(self)->polls-- <= 0; };
+    c.context = this;
+    return c;
+  }
+};
+
+// Runs KERNEL(args..., stop) when the kernel takes a stop check; false when
+// it takes none, so the harness builds against either form.
+#define STOPPABLE(name, kernel)                                                  \
+  template <typename... Args>                                                    \
+  auto name(int, const vantrix::StopCheck& stop, Args... args)                   \
+      ->decltype(kernel(args..., stop), bool()) {                                \
+    kernel(args..., stop);                                                       \
+    return true;                                                                 \
+  }                                                                              \
+  template <typename... Args>                                                    \
+  bool name(long, const vantrix::StopCheck&, Args...) {                          \
+    return false;                                                                \
+  }
+
+STOPPABLE(walsh_stoppable, vantrix::walsh_transform)
+STOPPABLE(mobius_stoppable, vantrix::mobius_transform)
 
 int parity(uint32_t x) { return __builtin_popcount(x) & 1; }
 
@@ -141,7 +170,21 @@ bool zero_one(const std::vector<int32_t>& v) {
   return true;
 }
 
-void check_walsh(const std::vector<int32_t>& table, int n) {
+// Asked to stop, a kernel either unwinds with Interrupted, leaving no
+// scratch behind (the leak checker sees it), or finishes the whole result.
+template <typename Run>
+void check_stopped(const std::vector<int32_t>& expected, int polls, Run run) {
+  std::vector<int32_t> out(expected.size());
+  StopAfter stop{polls};
+  try {
+    if (!run(stop.check(), out.data())) return;
+  } catch (const vantrix::Interrupted&) {
+    return;
+  }
+  require(out == expected);
+}
+
+void check_walsh(const std::vector<int32_t>& table, int n, int polls) {
   // Exactly sized, so the sanitizer sees any access past the end.
   std::vector<int32_t> spectrum(table.size());
   vantrix::walsh_transform(table.data(), n, spectrum.data());
@@ -154,9 +197,12 @@ void check_walsh(const std::vector<int32_t>& table, int n) {
   require(squares == uint64_t{1} << (2 * n));
   require(spectrum == butterfly_walsh(table));
   if (n <= max_naive_vars) require(spectrum == naive_walsh(table));
+  check_stopped(spectrum, polls, [&](const vantrix::StopCheck& stop, int32_t* out) {
+    return walsh_stoppable(0, stop, table.data(), n, out);
+  });
 }
 
-void check_mobius(const std::vector<int32_t>& table, int n) {
+void check_mobius(const std::vector<int32_t>& table, int n, int polls) {
   std::vector<int32_t> result(table.size());
   vantrix::mobius_transform(table.data(), n, result.data());
   require(result == literal_mobius(table, n));
@@ -167,6 +213,9 @@ void check_mobius(const std::vector<int32_t>& table, int n) {
     require(back == table);
   }
   require(vantrix::anf_degree(result.data(), n) == plain_degree(result, n));
+  check_stopped(result, polls, [&](const vantrix::StopCheck& stop, int32_t* out) {
+    return mobius_stoppable(0, stop, table.data(), n, out);
+  });
 }
 
 }  // namespace
@@ -175,8 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Source in(data, size);
   int n = 0;
   const std::vector<int32_t> table = decode_table(in, n);
-  check_walsh(table, n);
-  check_mobius(table, n);
+  const int polls = in.byte() % 4;
+  check_walsh(table, n, polls);
+  check_mobius(table, n, polls);
   require(vantrix::anf_degree(table.data(), n) == plain_degree(table, n));
   return 0;
 }
