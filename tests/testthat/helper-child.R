@@ -79,6 +79,21 @@ finish_child <- function(child, timeout = 60) {
   list(status = status, output = output)
 }
 
+# Kills a child that is still running; for on.exit(), so that a test that
+# stops early leaves nothing behind.
+stop_child <- function(child) {
+  if (dir.exists(child$dir) && !file.exists(child$status)) {
+    pid <- child_pid(child)
+    if (!is.na(pid)) tools::pskill(pid, tools::SIGKILL)
+  }
+}
+
+# First line of a file the child may not have written yet, or "".
+read_first_line <- function(path) {
+  line <- tryCatch(suppressWarnings(readLines(path, n = 1, warn = FALSE)), error = function(e) character())
+  if (length(line) == 0) "" else line
+}
+
 # Value of a "key: value" line the child printed, or NA.
 child_report <- function(result, key) {
   line <- grep(paste0("^", key, ": "), result$output, value = TRUE)

@@ -141,38 +141,51 @@ test_that("results survive a garbage collection at every allocation", {
   }
 })
 
-# A long computation interrupted in a child session: the child must get an
-# error or an interrupt condition while the call runs, give back the memory
-# the call held, and go on to answer a correct call.
-interrupt_child <- function(setup, call) {
+# A long computation interrupted in a child session, twice: each time the
+# child must get an error or an interrupt condition while the call runs, and
+# go on to answer a correct call. Memory must not grow from one round to the
+# next; where the call's memory is one large block (`returned`), the child's
+# resident size must also fall back to what it was before the first call.
+interrupt_child <- function(setup, call, returned) {
+  rounds <- 2
   child <- start_child(c(
     child_memory_code, setup,
     "invisible(gc()); before <- proc_status_mib('VmRSS')",
-    "writeLines(as.character(Sys.getpid()), ready_file)",
-    sprintf("outcome <- tryCatch({ value <- %s; 'finished' },", call),
-    "  interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
-    "if (exists('value')) rm(value)",
-    "invisible(gc()); after <- proc_status_mib('VmRSS')",
-    "cat(sprintf('outcome: %s\\n', outcome))",
-    "cat(sprintf('retained: %.1f\\n', after - before))",
+    sprintf("for (round in seq_len(%d)) {", rounds),
+    "  writeLines(as.character(round), paste0(ready_file, '.tmp'))",
+    "  file.rename(paste0(ready_file, '.tmp'), ready_file)",
+    sprintf("  outcome <- tryCatch({ value <- %s; 'finished' },", call),
+    "    interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
+    "  if (exists('value')) rm(value)",
+    "  invisible(gc()); after <- proc_status_mib('VmRSS')",
+    "  cat(sprintf('outcome %d: %s\n', round, outcome))",
+    "  cat(sprintf('resident %d: %.1f\n', round, after - before))",
+    "}",
     "good <- .Call('walshTransform', c(0L, 1L, 1L, 0L), 2L, PACKAGE = 'vantrix')",
-    "cat(sprintf('usable: %s\\n', identical(good, c(0L, 0L, 0L, 4L))))"
+    "cat(sprintf('usable: %s\n', identical(good, c(0L, 0L, 0L, 4L))))"
   ))
-  if (wait_for_file(child$ready, 120)) {
+  on.exit(stop_child(child))
+  for (round in seq_len(rounds)) {
+    deadline <- Sys.time() + 120
+    while (read_first_line(child$ready) != round && Sys.time() < deadline) Sys.sleep(0.02)
     Sys.sleep(0.2)
-    tools::pskill(as.integer(readLines(child$ready, warn = FALSE)[1]), tools::SIGINT)
+    pid <- child_pid(child)
+    if (!is.na(pid)) tools::pskill(pid, tools::SIGINT)
   }
   result <- finish_child(child, timeout = 120)
   expect_identical(result$status, 0L, label = paste(c("child exit status; output:", result$output), collapse = "\n"))
-  expect_match(child_report(result, "outcome"), "interrupt")
-  expect_lt(as.numeric(child_report(result, "retained")), 64)
+  resident <- vapply(seq_len(rounds), function(r) as.numeric(child_report(result, paste("resident", r))), 0)
+  for (round in seq_len(rounds)) expect_match(child_report(result, paste("outcome", round)), "interrupt")
+  expect_lt(resident[rounds] - resident[1], 64)
+  if (returned) expect_lt(resident[rounds], 64)
   expect_identical(child_report(result, "usable"), "TRUE")
 }
 
 test_that("an interrupted Walsh transform leaves R running with its memory freed", {
   skip_without_child_r()
   # A GiB of spectrum to fill: seconds of work, interrupted well before the end.
-  interrupt_child("x <- integer(2^28)", ".Call('walshTransform', x, 28L, PACKAGE = 'vantrix')")
+  interrupt_child("x <- integer(2^28)", ".Call('walshTransform', x, 28L, PACKAGE = 'vantrix')",
+                  returned = TRUE)
 })
 
 test_that("an interrupted algebraic immunity leaves R running with its memory freed", {
@@ -180,7 +193,9 @@ test_that("an interrupted algebraic immunity leaves R running with its memory fr
   skip_without_child_r()
   # A random balanced function of 16 variables.
   immunity_input <- "set.seed(16); x <- sample(rep(0:1, 2^15))"
-  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 16L, PACKAGE = 'vantrix')")
+  # Its scratch is many heap blocks, which the allocator may keep for reuse.
+  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 16L, PACKAGE = 'vantrix')",
+                  returned = FALSE)
 })
 
 test_that("allocations the machine cannot satisfy end in R errors", {
@@ -217,6 +232,7 @@ test_that("allocations the machine cannot satisfy end in R errors", {
     "limit(NA)",
     "cat(sprintf('after: %s\\n', attempt(.Call('mobiusTransform', integer(2^20), 20L, PACKAGE = 'vantrix'))))"
   ), shell = "ulimit -v 2097152; export MALLOC_MMAP_THRESHOLD_=65536;")
+  on.exit(stop_child(child))
   result <- finish_child(child, timeout = 60)
   expect_identical(result$status, 0L, label = paste(c("child exit status; output:", result$output), collapse = "\n"))
   # A kernel that manages without scratch may answer instead, correctly.
