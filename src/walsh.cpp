@@ -8,6 +8,8 @@ extern "C" SEXP walshTransform(SEXP table_arg, SEXP nvars_arg) {
   const int n = frame.variable_count(nvars);
   frame.require_table(table, "truth table", n);
   SEXP result = frame.integer_result(R_xlen_t{1} << n);
-  vantrix::walsh_transform(host::ints(table), n, host::ints(result));
+  const int32_t* in = host::ints(table);
+  int32_t* out = host::ints(result);
+  frame.run_kernel([&] { vantrix::walsh_transform(in, n, out, host::user_interrupt()); });
   return frame.finish(result);
 }

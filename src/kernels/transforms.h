@@ -9,22 +9,37 @@
 
 #include "bits.h"
 #include "packed.h"
+#include "stop.h"
 
 namespace vantrix {
 
 // spectrum[u] = sum over x of (-1)^(f(x) + u.x), any nonzero table entry
 // counting as f(x) = 1. Needs 2^n entries in both arrays; 0 <= n <= 30.
-// Magnitudes stay within 2^n, so no butterfly overflows.
-inline void walsh_transform(const int32_t* table, int n, int32_t* spectrum) noexcept {
+// Magnitudes stay within 2^n, so no butterfly overflows. Polls stop every few
+// million entries and throws Interrupted when asked to stop.
+inline void walsh_transform(const int32_t* table, int n, int32_t* spectrum,
+                            const StopCheck& stop = StopCheck{}) {
+  constexpr std::size_t poll_every = std::size_t{1} << 22;
   const std::size_t size = table_size(n);
-  for (std::size_t x = 0; x < size; ++x) spectrum[x] = table[x] == 0 ? 1 : -1;
+  for (std::size_t start = 0; start < size; start += poll_every) {
+    const std::size_t end = start + poll_every < size ? start + poll_every : size;
+    for (std::size_t x = start; x < end; ++x) spectrum[x] = table[x] == 0 ? 1 : -1;
+    stop.poll();
+  }
+  std::size_t since_poll = 0;
   for (std::size_t half = 1; half < size; half <<= 1)
-    for (std::size_t block = 0; block < size; block += 2 * half)
+    for (std::size_t block = 0; block < size; block += 2 * half) {
       for (std::size_t j = block; j < block + half; ++j) {
         const int32_t a = spectrum[j], c = spectrum[j + half];
         spectrum[j] = a + c;
         spectrum[j + half] = a - c;
       }
+      since_poll += 2 * half;
+      if (since_poll >= poll_every) {
+        since_poll = 0;
+        stop.poll();
+      }
+    }
 }
 
 inline bool all_zero_or_one(const int32_t* v, std::size_t size) noexcept {
