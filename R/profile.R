@@ -11,7 +11,7 @@ profile_of <- function(f) {
     weight = s$weight,
     balanced = s$balanced,
     degree = algebraic_degree(f),
-    algebraic_immunity = if (f$n <= immunity_max_vars) algebraic_immunity(f) else NA_integer_,
+    algebraic_immunity = if (f$n <= profile_immunity_max_vars) algebraic_immunity(f) else NA_integer_,
     nonlinearity = s$nonlinearity,
     correlation_immunity = s$correlation_immunity,
     resiliency = s$resiliency,
@@ -35,11 +35,9 @@ profile_of <- function(f) {
 #'   ready for [write.csv()].
 #' @seealso [summary.boolean_function()] for one function as a table.
 #' @examples
-#' if (is.loaded("algebraicImmunity", PACKAGE = "vantrix")) {
-#'   crypto_profile(majority = boolean_function("e8"),
-#'                  bent = from_polynomial("x1x2 + x3x4"),
-#'                  parity = from_polynomial("x1 + x2 + x3 + x4"))
-#' }
+#' crypto_profile(majority = boolean_function("e8"),
+#'                bent = from_polynomial("x1x2 + x3x4"),
+#'                parity = from_polynomial("x1 + x2 + x3 + x4"))
 #' @export
 crypto_profile <- function(...) {
   args <- list(...)
@@ -68,9 +66,7 @@ crypto_profile <- function(...) {
 #'   properties listed in [crypto_profile()] with the function itself as
 #'   `f`; its `print()` method shows them as one small table.
 #' @examples
-#' if (is.loaded("algebraicImmunity", PACKAGE = "vantrix")) {
-#'   summary(boolean_function("e8"))
-#' }
+#' summary(boolean_function("e8"))
 #' @export
 summary.boolean_function <- function(object, ...) {
   object <- check_function(object, "object")

@@ -20,7 +20,7 @@
 #' kind of fault: `vantrix_error_type`, `vantrix_error_length`,
 #' `vantrix_error_value`, `vantrix_error_n`, `vantrix_error_hex`,
 #' `vantrix_error_polynomial`, `vantrix_error_operator`,
-#' `vantrix_error_operand`, `vantrix_error_mismatch`, `vantrix_error_limit`.
+#' `vantrix_error_operand`, `vantrix_error_mismatch`.
 #'
 #' @keywords internal
 #' @useDynLib vantrix, .registration = TRUE

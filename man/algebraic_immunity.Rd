@@ -10,17 +10,21 @@ algebraic_immunity(f)
 \item{f}{A `boolean_function`.}
 }
 \value{
-An integer from 0 to `ceiling(n / 2)`. For `n` above 16 an error
-  of class `vantrix_error_limit`.
+An integer from 0 to `ceiling(n / 2)`.
 }
 \description{
 The smallest degree of a nonzero function `g` with `f * g = 0` or
 `(f + 1) * g = 0`, that is, of an annihilator of `f` or of its complement.
 It is at most `ceiling(n / 2)` and at most the algebraic degree, and is 0
-only for constant functions. Computed exactly for up to 16 variables.
+only for constant functions. Computed exactly for any number of
+variables: the cost grows with the answer, so functions of low immunity
+are cheap at any `n`, while a random function of 16 variables takes about
+a second and one of 18 about a minute. Before each degree the memory its
+systems need is estimated; if that exceeds the option
+`vantrix.immunity_memory` (bytes, default 4 GiB) the call stops with an
+error saying which degree was reached. Press Ctrl-C to interrupt.
 }
 \examples{
-if (is.loaded("algebraicImmunity", PACKAGE = "vantrix")) {
-  algebraic_immunity(boolean_function("e8"))
-}
+algebraic_immunity(boolean_function("e8"))
+algebraic_immunity(random_boolean_function(12, balanced = TRUE))
 }

@@ -24,11 +24,9 @@ its number of variables, [hamming_weight()], [is_balanced()],
 [correlation_immunity()], [resiliency()] and [is_bent()].
 }
 \examples{
-if (is.loaded("algebraicImmunity", PACKAGE = "vantrix")) {
-  crypto_profile(majority = boolean_function("e8"),
-                 bent = from_polynomial("x1x2 + x3x4"),
-                 parity = from_polynomial("x1 + x2 + x3 + x4"))
-}
+crypto_profile(majority = boolean_function("e8"),
+               bent = from_polynomial("x1x2 + x3x4"),
+               parity = from_polynomial("x1 + x2 + x3 + x4"))
 }
 \seealso{
 [summary.boolean_function()] for one function as a table.

@@ -28,7 +28,5 @@ An object of class `summary_boolean_function`: a list of the
 Summary of a Boolean function
 }
 \examples{
-if (is.loaded("algebraicImmunity", PACKAGE = "vantrix")) {
-  summary(boolean_function("e8"))
-}
+summary(boolean_function("e8"))
 }

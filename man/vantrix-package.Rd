@@ -27,7 +27,7 @@ Errors are conditions of class `vantrix_error` and of a class naming the
 kind of fault: `vantrix_error_type`, `vantrix_error_length`,
 `vantrix_error_value`, `vantrix_error_n`, `vantrix_error_hex`,
 `vantrix_error_polynomial`, `vantrix_error_operator`,
-`vantrix_error_operand`, `vantrix_error_mismatch`, `vantrix_error_limit`.
+`vantrix_error_operand`, `vantrix_error_mismatch`.
 }
 \author{
 \strong{Maintainer}: vantrix developers \email{dev@vantrix.invalid} [copyright holder]

@@ -3,8 +3,6 @@
 
 call_native <- function(routine, ...) .Call(routine, ..., PACKAGE = "vantrix")
 
-immunity_loaded <- function() is.loaded("algebraicImmunity", PACKAGE = "vantrix")
-
 # Each routine with its number of table arguments, table arguments at n = 2
 # and the answer they must give: the correct call made after every bad one.
 routines <- list(
@@ -12,11 +10,9 @@ routines <- list(
   mobiusTransform = list(tables = 1, good = list(c(0L, 1L, 1L, 0L)), answer = c(0L, 1L, 1L, 0L)),
   degree = list(tables = 1, good = list(c(0L, 1L, 1L, 1L)), answer = 2L),
   add = list(tables = 2, good = list(c(0L, 1L, 1L, 0L), c(1L, 1L, 1L, 1L)), answer = c(1L, 0L, 0L, 1L)),
-  multiply = list(tables = 2, good = list(c(0L, 1L, 0L, 0L), c(0L, 0L, 1L, 0L)), answer = c(0L, 0L, 0L, 1L))
+  multiply = list(tables = 2, good = list(c(0L, 1L, 0L, 0L), c(0L, 0L, 1L, 0L)), answer = c(0L, 0L, 0L, 1L)),
+  algebraicImmunity = list(tables = 1, good = list(c(0L, 1L, 1L, 0L)), answer = 1L)
 )
-if (immunity_loaded()) {
-  routines$algebraicImmunity <- list(tables = 1, good = list(c(0L, 1L, 1L, 0L)), answer = 1L)
-}
 
 n_message <- "`n` must be a whole number from 0 to"
 
@@ -125,9 +121,9 @@ test_that("results survive a garbage collection at every allocation", {
   calls <- list(
     list("walshTransform", table), list("walshTransform", bits),
     list("mobiusTransform", table), list("mobiusTransform", bits),
-    list("degree", table), list("add", table, other), list("multiply", table, other)
+    list("degree", table), list("add", table, other), list("multiply", table, other),
+    list("algebraicImmunity", bits)
   )
-  if (immunity_loaded()) calls <- c(calls, list(list("algebraicImmunity", bits)))
   for (call in calls) {
     # Doubles make the coercion allocate, so a missing protection shows up.
     reference <- do.call(call_native, c(lapply(call, function(a) if (is.double(a)) as.integer(a) else a),
@@ -189,12 +185,11 @@ test_that("an interrupted Walsh transform leaves R running with its memory freed
 })
 
 test_that("an interrupted algebraic immunity leaves R running with its memory freed", {
-  skip_if_not(immunity_loaded(), "algebraicImmunity is not built in")
   skip_without_child_r()
-  # A random balanced function of 16 variables.
-  immunity_input <- "set.seed(16); x <- sample(rep(0:1, 2^15))"
+  # A random balanced function of 17 variables: about ten seconds of work.
+  immunity_input <- "set.seed(1017); x <- sample(rep(0:1, 2^16))"
   # Its scratch is many heap blocks, which the allocator may keep for reuse.
-  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 16L, PACKAGE = 'vantrix')",
+  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix')",
                   returned = FALSE)
 })
 

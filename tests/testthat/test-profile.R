@@ -3,7 +3,6 @@ profile_types <- c(name = "character", n = "integer", weight = "integer", balanc
                    correlation_immunity = "integer", resiliency = "integer", bent = "logical")
 
 test_that("crypto_profile gives one row a function and one typed column a property", {
-  skip_if_not(is.loaded("algebraicImmunity", PACKAGE = "vantrix"))
   majority <- boolean_function("e8")
   p <- crypto_profile(majority, bent = from_polynomial("x1x2 + x3x4"),
                       list(parity = boolean_function("6996"), boolean_function(c(0, 1))))
@@ -24,7 +23,6 @@ test_that("crypto_profile gives one row a function and one typed column a proper
 })
 
 test_that("each profile column is the property function of the same name", {
-  skip_if_not(is.loaded("algebraicImmunity", PACKAGE = "vantrix"))
   set.seed(31)
   fs <- lapply(c(0:8, 3, 6), function(n) boolean_function(props_random_tables(n, 3)[[1 + n %% 3]]))
   p <- crypto_profile(fs)
@@ -52,7 +50,6 @@ test_that("the immunity column is NA beyond 16 variables, and no functions give 
 })
 
 test_that("summary prints every property of the function as one table", {
-  skip_if_not(is.loaded("algebraicImmunity", PACKAGE = "vantrix"))
   s <- summary(from_polynomial("x1x2 + x3x4"))
   expect_s3_class(s, "summary_boolean_function")
   expect_identical(s$nonlinearity, 6L)

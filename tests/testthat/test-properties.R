@@ -52,7 +52,6 @@ test_that("known functions have their known properties", {
 })
 
 test_that("known functions have their known algebraic immunity", {
-  skip_if_not(is.loaded("algebraicImmunity", PACKAGE = "vantrix"))
   fs <- known_functions()
   for (name in names(known_values)) {
     expect_identical(algebraic_immunity(fs[[name]]), known_values[[name]][[8]], label = name)
@@ -176,7 +175,6 @@ test_that("the properties obey Parseval, their bounds, and complementation", {
 })
 
 test_that("the algebraic immunity stays within its bounds and under complement", {
-  skip_if_not(is.loaded("algebraicImmunity", PACKAGE = "vantrix"))
   set.seed(25)
   for (n in 0:9) {
     for (tt in props_random_tables(n, 3)) {
@@ -189,7 +187,7 @@ test_that("the algebraic immunity stays within its bounds and under complement",
   }
 })
 
-test_that("properties refuse what is not a boolean_function, and big immunity problems", {
+test_that("properties refuse what is not a boolean_function", {
   for (p in c(property_functions, walsh_spectrum = walsh_spectrum,
               algebraic_immunity = algebraic_immunity)) {
     expect_error(p(c(0, 1, 1, 0)), class = "vantrix_error_type")
@@ -204,6 +202,5 @@ test_that("properties refuse what is not a boolean_function, and big immunity pr
     expect_error(f + f, "damaged", class = "vantrix_error_type")
     expect_error(to_hex(f), "damaged", class = "vantrix_error_type")
   }
-  expect_error(algebraic_immunity(boolean_function(integer(2^17))),
-               "up to 16 variables; `f` has 17", class = "vantrix_error_limit")
+  expect_identical(algebraic_immunity(boolean_function(integer(2^17))), 0L)
 })
