@@ -7,18 +7,22 @@
 extern "C" {
 SEXP mobiusTransform(SEXP, SEXP);
 SEXP walshTransform(SEXP, SEXP);
+SEXP algebraicImmunity(SEXP, SEXP);
 SEXP degree(SEXP, SEXP);
 SEXP add(SEXP, SEXP, SEXP);
 SEXP multiply(SEXP, SEXP, SEXP);
+SEXP walshSummary(SEXP, SEXP);
 SEXP simdPath(SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
     {"mobiusTransform", reinterpret_cast<DL_FUNC>(&mobiusTransform), 2},
     {"walshTransform", reinterpret_cast<DL_FUNC>(&walshTransform), 2},
+    {"algebraicImmunity", reinterpret_cast<DL_FUNC>(&algebraicImmunity), 2},
     {"degree", reinterpret_cast<DL_FUNC>(&degree), 2},
     {"add", reinterpret_cast<DL_FUNC>(&add), 3},
     {"multiply", reinterpret_cast<DL_FUNC>(&multiply), 3},
+    {"walshSummary", reinterpret_cast<DL_FUNC>(&walshSummary), 2},
     // Test hook, not part of the API: forces or reports the kernel set.
     {"simdPath", reinterpret_cast<DL_FUNC>(&simdPath), 1},
     {nullptr, nullptr, 0}};

@@ -2,9 +2,12 @@ test_that("every registered routine is reachable by its own name with its arity"
   routines <- getDLLRegisteredRoutines("vantrix")$.Call
   arity <- vapply(routines, function(r) r$numParameters, integer(1))
   names(arity) <- vapply(routines, function(r) r$name, character(1))
-  expected <- c(mobiusTransform = 2L, walshTransform = 2L, degree = 2L,
-                add = 3L, multiply = 3L)
-  expect_equal(arity[names(expected)], expected)
+  expected <- c(mobiusTransform = 2L, walshTransform = 2L, algebraicImmunity = 2L,
+                degree = 2L, add = 3L, multiply = 3L)
+  # The six routines come first, in this order; extensions follow them.
+  expect_equal(arity[seq_along(expected)], expected)
   expect_equal(.Call("degree", c(0L, 1L, 1L, 0L), 2L, PACKAGE = "vantrix"), 1L)
   expect_equal(.Call("add", c(0L, 1L), c(1L, 1L), 1L, PACKAGE = "vantrix"), c(1L, 0L))
+  expect_equal(.Call("algebraicImmunity", c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), 3L,
+                     PACKAGE = "vantrix"), 2L)
 })

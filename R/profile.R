@@ -1,0 +1,100 @@
+# All properties of a function at once: one spectrum summary, one ANF and
+# degree, one immunity, whatever the number of properties drawn from each.
+
+profile_columns <- c("n", "weight", "balanced", "degree", "algebraic_immunity", "nonlinearity",
+                     "correlation_immunity", "resiliency", "bent")
+
+profile_of <- function(f) {
+  s <- spectral_properties(f)
+  list(
+    n = f$n,
+    weight = s$weight,
+    balanced = s$balanced,
+    degree = algebraic_degree(f),
+    algebraic_immunity = if (f$n <= profile_immunity_max_vars) algebraic_immunity(f) else NA_integer_,
+    nonlinearity = s$nonlinearity,
+    correlation_immunity = s$correlation_immunity,
+    resiliency = s$resiliency,
+    bent = s$bent
+  )
+}
+
+#' Cryptographic profile of Boolean functions
+#'
+#' Computes, for each function, the properties a cryptographer asks first:
+#' its number of variables, [hamming_weight()], [is_balanced()],
+#' [algebraic_degree()], [algebraic_immunity()], [nonlinearity()],
+#' [correlation_immunity()], [resiliency()] and [is_bent()].
+#'
+#' @param ... `boolean_function`s, or lists of them, in any mix.
+#' @return A data frame with one row a function and the columns `name`
+#'   (the argument's name, or the argument itself as written, or for a list
+#'   element its name or `list[[i]]`), `n`, `weight`, `balanced`, `degree`,
+#'   `algebraic_immunity` (`NA` above 16 variables), `nonlinearity`,
+#'   `correlation_immunity`, `resiliency` and `bent`: integers and logicals,
+#'   ready for [write.csv()].
+#' @seealso [summary.boolean_function()] for one function as a table.
+#' @examples
+#' crypto_profile(majority = boolean_function("e8"),
+#'                bent = from_polynomial("x1x2 + x3x4"),
+#'                parity = from_polynomial("x1 + x2 + x3 + x4"))
+#' @export
+crypto_profile <- function(...) {
+  args <- list(...)
+  labels <- names(args)
+  if (is.null(labels)) labels <- character(length(args))
+  written <- vapply(as.list(substitute(list(...)))[-1L],
+                    function(e) paste(deparse(e, width.cutoff = 500L), collapse = " "), "")
+  labels[!nzchar(labels)] <- written[!nzchar(labels)]
+  functions <- check_function_list(args, labels)
+  rows <- lapply(functions, profile_of)
+  columns <- lapply(stats::setNames(profile_columns, profile_columns), function(col) {
+    values <- lapply(rows, `[[`, col)
+    if (length(values) == 0L) {
+      return(if (col %in% c("balanced", "bent")) logical() else integer())
+    }
+    unlist(values, use.names = FALSE)
+  })
+  data.frame(name = names(functions), columns, stringsAsFactors = FALSE, row.names = NULL)
+}
+
+#' Summary of a Boolean function
+#'
+#' @param object A `boolean_function`.
+#' @param ... Ignored.
+#' @return An object of class `summary_boolean_function`: a list of the
+#'   properties listed in [crypto_profile()] with the function itself as
+#'   `f`; its `print()` method shows them as one small table.
+#' @examples
+#' summary(boolean_function("e8"))
+#' @export
+summary.boolean_function <- function(object, ...) {
+  object <- check_function(object, "object")
+  structure(c(list(f = object), profile_of(object)), class = "summary_boolean_function")
+}
+
+property_labels <- c(
+  n = "variables", weight = "Hamming weight", balanced = "balanced",
+  degree = "algebraic degree", algebraic_immunity = "algebraic immunity",
+  nonlinearity = "nonlinearity", correlation_immunity = "correlation immunity",
+  resiliency = "resiliency", bent = "bent"
+)
+
+#' @rdname summary.boolean_function
+#' @param x A `summary_boolean_function`.
+#' @export
+format.summary_boolean_function <- function(x, ...) {
+  values <- vapply(profile_columns, function(col) {
+    v <- x[[col]]
+    if (is.na(v)) "NA" else if (is.logical(v)) (if (v) "yes" else "no") else format(v)
+  }, "")
+  labels <- property_labels[profile_columns]
+  c(format(x$f), paste0("  ", formatC(labels, width = -max(nchar(labels))), "  ", values))
+}
+
+#' @rdname summary.boolean_function
+#' @export
+print.summary_boolean_function <- function(x, ...) {
+  writeLines(format(x))
+  invisible(x)
+}

@@ -1,0 +1,149 @@
+# Every argument a user hands to vantrix is checked here, once, and every
+# failure is a condition of class c("vantrix_error_<kind>", "vantrix_error",
+# "error", "condition") whose message says what was expected and what was
+# found, so callers can match the class and users can read the text.
+
+vantrix_abort <- function(kind, message, ...) {
+  stop(errorCondition(message, ..., class = c(paste0("vantrix_error_", kind), "vantrix_error"),
+                      call = NULL))
+}
+
+max_vars <- 30L
+
+# A short description of what a value is, for "found ..." in messages.
+describe <- function(x) {
+  if (is.null(x)) return("NULL")
+  if (inherits(x, "boolean_function")) return(sprintf("a boolean_function of %d variables", x$n))
+  if (is.factor(x)) return("a factor")
+  if (is.list(x)) return(sprintf("a list of length %d", length(x)))
+  if (length(x) == 1L && is.atomic(x)) {
+    if (is.character(x)) return(paste("the string", encodeString(x, quote = "\"")))
+    if (is.numeric(x)) return(paste("the number", format(x)))
+    return(paste("the", typeof(x), "value", format(x)))
+  }
+  sprintf("a %s vector of length %d", typeof(x), length(x))
+}
+
+# n: one whole number from 0 to `max`, returned as an integer.
+check_n <- function(n, arg = "n", max = max_vars) {
+  ok <- is.numeric(n) && !is.factor(n) && length(n) == 1L && !is.na(n) &&
+    n == trunc(n) && n >= 0 && n <= max
+  if (!ok) {
+    vantrix_abort("n", sprintf("`%s` must be a whole number from 0 to %d, not %s.", arg, max,
+                               describe(n)), argument = arg)
+  }
+  as.integer(n)
+}
+
+check_flag <- function(x, arg) {
+  if (!is.logical(x) || length(x) != 1L || is.na(x)) {
+    vantrix_abort("type", sprintf("`%s` must be TRUE or FALSE, not %s.", arg, describe(x)),
+                  argument = arg)
+  }
+  x
+}
+
+check_string <- function(x, arg) {
+  if (!is.character(x) || length(x) != 1L || is.na(x)) {
+    vantrix_abort("type", sprintf("`%s` must be a single string, not %s.", arg, describe(x)),
+                  argument = arg)
+  }
+  enc2utf8(x)
+}
+
+# A vector of 0/1 values (integer, double or logical) of length 2^n, n from 0
+# to 30, inferred unless given. Returns list(values = integer vector, n).
+# An integer vector without attributes is returned as it is, not copied.
+check_table <- function(x, n = NULL, arg = "x", what = "truth table") {
+  if (!(is.integer(x) || is.double(x) || is.logical(x)) || is.factor(x) || is.object(x)) {
+    vantrix_abort("type", sprintf(
+      "`%s` must be a %s of integer, double or logical 0/1 values, not %s.", arg, what,
+      describe(x)), argument = arg)
+  }
+  len <- length(x)
+  if (is.null(n)) {
+    k <- if (len >= 1) log2(len) else NA
+    if (is.na(k) || k != round(k) || k > max_vars) {
+      vantrix_abort("length", sprintf(
+        "`%s` must have 2^n entries for some n from 0 to %d, not %d.", arg, max_vars, len),
+        argument = arg, found = len)
+    }
+    n <- as.integer(k)
+  } else {
+    n <- check_n(n)
+    if (len != 2^n) {
+      vantrix_abort("length", sprintf("`%s` must have 2^%d = %.0f entries for n = %d, not %d.",
+                                      arg, n, 2^n, n, len), argument = arg, found = len)
+    }
+  }
+  values <- if (is.integer(x)) x else suppressWarnings(as.integer(x))
+  # For integers a range check covers everything; doubles also need to be
+  # whole, which as.integer() alone would hide by truncating.
+  bad <- anyNA(values) || (len > 0L && (min(values) < 0L || max(values) > 1L)) ||
+    (is.double(x) && any(values != x))
+  if (bad) {
+    at <- which(is.na(x) | (x != 0 & x != 1))[1L]
+    vantrix_abort("value", sprintf("`%s` must hold only 0 and 1, but entry %d is %s.", arg, at,
+                                   format(x[[at]])), argument = arg, position = at)
+  }
+  if (!is.null(attributes(values))) attributes(values) <- NULL
+  list(values = values, n = n)
+}
+
+check_function <- function(f, arg = "f") {
+  if (!inherits(f, "boolean_function")) {
+    vantrix_abort("type", sprintf(
+      "`%s` must be a boolean_function (see boolean_function()), not %s.", arg, describe(f)),
+      argument = arg)
+  }
+  validate_boolean_function(f, arg)
+}
+
+# An operand of +, *, == or != : a boolean_function or the constant 0 or 1.
+# Returns the function, or the constant as an integer.
+check_operand <- function(x, op) {
+  if (inherits(x, "boolean_function")) return(validate_boolean_function(x, op))
+  if ((is.numeric(x) || is.logical(x)) && !is.object(x) && length(x) == 1L && !is.na(x) &&
+      (x == 0 || x == 1)) {
+    return(as.integer(x))
+  }
+  vantrix_abort("operand", sprintf(
+    "both sides of `%s` must be a boolean_function or the constant 0 or 1; found %s.", op,
+    describe(x)), operator = op)
+}
+
+check_same_n <- function(f, g, op) {
+  if (f$n != g$n) {
+    vantrix_abort("mismatch", sprintf(
+      "both sides of `%s` must have the same number of variables; found %d and %d.", op, f$n,
+      g$n), operator = op)
+  }
+}
+
+# The functions given to crypto_profile(): each argument a boolean_function or
+# a list of them. Returns a named list of functions.
+check_function_list <- function(args, labels) {
+  out <- list()
+  out_names <- character()
+  for (i in seq_along(args)) {
+    a <- args[[i]]
+    if (inherits(a, "boolean_function")) {
+      out[[length(out) + 1L]] <- a
+      out_names <- c(out_names, labels[i])
+    } else if (is.list(a) && !is.object(a)) {
+      inner <- names(a)
+      for (j in seq_along(a)) {
+        check_function(a[[j]], arg = sprintf("%s[[%d]]", labels[i], j))
+        out[[length(out) + 1L]] <- a[[j]]
+        out_names <- c(out_names, if (!is.null(inner) && nzchar(inner[j])) inner[j] else
+          sprintf("%s[[%d]]", labels[i], j))
+      }
+    } else {
+      vantrix_abort("type", sprintf(
+        "each argument must be a boolean_function or a list of them; `%s` is %s.", labels[i],
+        describe(a)), argument = labels[i])
+    }
+  }
+  names(out) <- out_names
+  out
+}

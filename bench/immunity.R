@@ -1,0 +1,172 @@
+# Times vantrix's algebraic immunity against a dense M4RI elimination of the
+# same system. Not part of the tests. Run from the package root:
+#
+#   Rscript bench/immunity.R             installs this tree into a temp library
+#   VANTRIX_LIB=dir Rscript bench/...    uses the build already in dir
+#   VANTRIX_BENCH_MAX_N=16 Rscript ...   leaves out the rows above that n
+#
+# For each truth table it prints the immunity, the median time of the call,
+# the peak memory the call adds to the process, and the time of one M4RI PLE
+# decomposition a side of the points-by-monomials matrix (columns in degree
+# order, monomials of weight <= ceil(n/2); bench/m4ri_immunity.c, needs
+# Debian's libm4ri-dev) with the ratio of the two times. M4RI is run up to
+# n = 16 only; beyond that its matrices take tens of GiB.
+# Freed blocks must go back to the system for the peak to be seen per call:
+# a fixed mmap threshold stops glibc from keeping large blocks in its heap.
+if (!nzchar(Sys.getenv("MALLOC_MMAP_THRESHOLD_"))) {
+  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
+  status <- system2(file.path(R.home("bin"), "Rscript"), script,
+                    env = "MALLOC_MMAP_THRESHOLD_=131072")
+  quit(status = status)
+}
+
+lib <- Sys.getenv("VANTRIX_LIB")
+if (!nzchar(lib)) {
+  lib <- file.path(tempdir(), "lib")
+  dir.create(lib, showWarnings = FALSE)
+  status <- system2(file.path(R.home("bin"), "R"),
+                    c("CMD", "INSTALL", "--no-test-load", paste0("--library=", shQuote(lib)), "."),
+                    stdout = FALSE, stderr = FALSE)
+  if (status != 0) stop("installing vantrix failed")
+}
+library(vantrix, lib.loc = lib)
+max_n <- as.integer(Sys.getenv("VANTRIX_BENCH_MAX_N", "20"))
+
+immunity <- function(table, n) .Call("algebraicImmunity", table, n, PACKAGE = "vantrix")
+
+# --- the M4RI baseline, compiled here ---------------------------------------
+baseline <- file.path(tempdir(), "m4ri_immunity")
+has_m4ri <- system2("cc", c("-O2", "-std=c99", "-D_POSIX_C_SOURCE=199309L",
+                            "bench/m4ri_immunity.c", "-o", baseline, "-lm4ri"),
+                    stdout = FALSE, stderr = FALSE) == 0
+if (!has_m4ri) message("M4RI baseline not built (is libm4ri-dev installed?); its columns stay empty")
+
+m4ri_run <- function(table, n) {
+  file <- tempfile(fileext = ".bin")
+  on.exit(unlink(file))
+  writeBin(as.integer(table), file, size = 4)
+  out <- system2(baseline, c(file, n), stdout = TRUE)
+  fields <- as.numeric(strsplit(out, " ")[[1]])
+  list(ai = as.integer(fields[1]), ple = fields[2])
+}
+
+# --- truth tables -------------------------------------------------------------
+bits_of <- function(n) {
+  x <- seq_len(2^n) - 1L
+  lapply(0:(n - 1), function(i) bitwAnd(bitwShiftR(x, i), 1L))
+}
+hamming <- function(n) Reduce(`+`, bits_of(n))
+
+random_balanced <- function(n) {
+  set.seed(1000 + n)
+  sample(rep(0:1, 2^(n - 1)))
+}
+majority <- function(n) as.integer(hamming(n) >= n / 2)
+
+# Carlet-Feng: the support is 0 and the first 2^(n-1) - 1 powers of a
+# primitive element of GF(2^n); its immunity is ceil(n/2).
+carlet_feng <- function(n) {
+  size <- 2^n
+  for (low in seq(3, size - 1, by = 2)) {
+    poly <- size + low
+    powers <- integer(size - 1)
+    a <- 1L
+    order <- 0
+    for (i in seq_len(size - 1)) {
+      powers[i] <- a
+      a <- bitwShiftL(a, 1L)
+      if (a >= size) a <- bitwXor(a, poly)
+      if (a == 1L) {
+        order <- i
+        break
+      }
+    }
+    if (order == size - 1) {
+      t <- integer(size)
+      t[c(0L, powers[seq_len(2^(n - 1) - 1)]) + 1L] <- 1L
+      return(t)
+    }
+  }
+  stop("no primitive polynomial found")
+}
+
+# Low immunity at any n: a product with a small function, and a quadratic.
+x1x2_and_random <- function(n) {
+  set.seed(2000 + n)
+  b <- bits_of(n)
+  as.integer(b[[1]] & b[[2]] & (runif(2^n) < 0.5))
+}
+majority5_and_random <- function(n) {
+  set.seed(3000 + n)
+  b <- bits_of(n)
+  as.integer((b[[1]] + b[[2]] + b[[3]] + b[[4]] + b[[5]] >= 3) & (runif(2^n) < 0.5))
+}
+quadratic_bent <- function(n) {
+  b <- bits_of(n)
+  Reduce(bitwXor, lapply(seq(1, n - 1, by = 2), function(i) b[[i]] * b[[i + 1]]))
+}
+
+# --- measuring ------------------------------------------------------------------
+status_kib <- function(field) {
+  line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
+  as.numeric(gsub("[^0-9]", "", line))
+}
+
+# Peak resident memory the call adds: the kernel's heap shows up there.
+peak_mib <- function(table, n) {
+  gc()
+  try(writeLines("5", "/proc/self/clear_refs"), silent = TRUE)
+  before <- status_kib("VmRSS")
+  immunity(table, n)
+  (status_kib("VmHWM") - before) / 1024
+}
+
+# Median of three batches, each repeated until it lasts 0.2 s or more.
+median_seconds <- function(table, n) {
+  batch <- function() {
+    reps <- 1
+    repeat {
+      elapsed <- system.time(for (i in seq_len(reps)) immunity(table, n))[["elapsed"]]
+      if (elapsed >= 0.2 || reps >= 4096) return(elapsed / reps)
+      reps <- reps * 4
+    }
+  }
+  first <- batch()
+  if (first > 5) return(first)
+  median(c(first, batch(), batch()))
+}
+
+cases <- list()
+for (n in c(8, 10, 12, 14, 16)) {
+  cases[[length(cases) + 1]] <- list("random balanced", n, random_balanced)
+  cases[[length(cases) + 1]] <- list("majority", n, majority)
+  cases[[length(cases) + 1]] <- list("Carlet-Feng (optimal)", n, carlet_feng)
+}
+for (n in c(18, 20)) {
+  cases[[length(cases) + 1]] <- list("x1 x2 AND random", n, x1x2_and_random)
+  cases[[length(cases) + 1]] <- list("quadratic bent", n, quadratic_bent)
+  cases[[length(cases) + 1]] <- list("maj(x1..x5) AND random", n, majority5_and_random)
+}
+for (n in c(17, 18)) cases[[length(cases) + 1]] <- list("random balanced", n, random_balanced)
+
+cat("peak: resident memory the call adds (VmHWM after less VmRSS before); the kernel counts\n",
+    "resident pages in batches, so a peak under about half a MiB reads as 0.\n", sep = "")
+cat(sprintf("%-24s %3s %3s %10s %10s %10s %9s\n", "function", "n", "AI", "time (s)",
+            "peak (MiB)", "M4RI (s)", "ratio"))
+for (case in cases) {
+  n <- case[[2]]
+  if (n > max_n) next
+  table <- case[[3]](n)
+  ai <- immunity(table, n)
+  seconds <- median_seconds(table, n)
+  peak <- peak_mib(table, n)
+  m4ri <- "-"
+  ratio <- "-"
+  if (has_m4ri && n <= 16) {
+    base <- m4ri_run(table, n)
+    if (base$ai != ai) stop(sprintf("M4RI gives %d, vantrix %d (%s, n = %d)", base$ai, ai, case[[1]], n))
+    m4ri <- sprintf("%.3g", base$ple)
+    ratio <- if (base$ple > 0) sprintf("%.3g", seconds / base$ple) else "-"
+  }
+  cat(sprintf("%-24s %3d %3d %10.3g %10.2f %10s %9s\n", case[[1]], n, ai, seconds, peak, m4ri, ratio))
+}

@@ -1,0 +1,110 @@
+// libFuzzer harness: the algebraic immunity solvers against a plain dense
+// elimination written out here, on tables of up to 8 variables with odd
+// entries mixed in.
+//
+//   clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
+//     fuzz/fuzz_immunity.cpp -o /tmp/fz && /tmp/fz fuzz/corpus/immunity
+//
+// Input: byte 0 gives n (mod 9), byte 1 the solver settings (bits 0-2 the
+// rank test's spare equations, bit 3 plain row kernels), the rest the
+// entries, one byte each, cycled when short.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kernels/immunity.h"
+
+namespace {
+
+int weight_of(int x) { return x <= 0 ? 0 : __builtin_popcount(static_cast<unsigned>(x)); }
+
+// Monomials as rows, support points as columns, one 32-bit entry each (row
+// r at mat[r * cols]); the pivot of row i is moved to column i; every row
+// gets its turn.
+int solve_dense(std::vector<int>& mat, std::size_t rows, std::size_t cols, const std::vector<int>& masks) {
+  std::vector<int> tracker(rows);
+  int result = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    tracker[r] = weight_of(masks[r]);
+    if (tracker[r] > result) result = tracker[r];
+  }
+  for (std::size_t i = 0; i < rows; ++i) {
+    int* row_i = &mat[i * cols];
+    std::size_t c = 0;
+    while (c < cols && row_i[c] == 0) ++c;
+    if (c == cols) {
+      if (tracker[i] != 0 && tracker[i] < result) result = tracker[i];
+      continue;
+    }
+    if (c != i && i < cols)
+      for (std::size_t r = 0; r < rows; ++r) std::swap(mat[r * cols + i], mat[r * cols + c]);
+    if (i + 1 == rows) break;
+    if (i >= cols) continue;
+    for (std::size_t q = i + 1; q < rows; ++q) {
+      int* row_q = &mat[q * cols];
+      if (row_q[i] != 0) {
+        for (std::size_t k = 0; k < cols; ++k) row_q[k] = (row_q[k] + row_i[k]) % 2;
+        if (tracker[i] > tracker[q]) tracker[q] = tracker[i];
+      }
+    }
+  }
+  return result;
+}
+
+int dense_immunity(const std::vector<int32_t>& table, int n) {
+  const int size = 1 << n;
+  const int d = (n >> 1) + (n % 2);
+  std::vector<int> masks;
+  for (int u = 0; u < size; ++u)
+    if (weight_of(u) <= d) masks.push_back(u);
+  for (std::size_t i = 0; i + 1 < masks.size(); ++i)
+    for (std::size_t j = i + 1; j < masks.size(); ++j)
+      if (weight_of(masks[j]) < weight_of(masks[i])) std::swap(masks[i], masks[j]);
+  int answer[2] = {0, 0};
+  bool built[2] = {false, false};  // built[0] holds whenever the loop ends
+  for (int v = 0; v < 2; ++v) {
+    std::vector<int> support;
+    for (int x = 0; x < size; ++x)
+      if (table[x] != v) support.push_back(x);
+    // No matrix for 0 means a constant table; none for 1 leaves side 0 alone.
+    if (support.empty() || static_cast<int>(support.size()) == size) {
+      if (v == 0) return 0;
+      continue;
+    }
+    const std::size_t m = masks.size();
+    const std::size_t cols = std::max(m, support.size());
+    std::vector<int> mat(m * cols, 0);
+    for (std::size_t r = 0; r < m; ++r)
+      for (std::size_t j = 0; j < support.size(); ++j)
+        mat[r * cols + j] = (masks[r] & ~support[j]) == 0;
+    answer[v] = solve_dense(mat, m, cols, masks);
+    built[v] = true;
+  }
+  return built[1] ? std::min(answer[0], answer[1]) : answer[0];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const int n = data[0] % 9;
+  const std::size_t entries = std::size_t{1} << n;
+  static constexpr int32_t odd[8] = {2, -1, INT_MIN, INT_MAX, 3, -2, INT_MIN + 1, 1 << 30};
+  std::vector<int32_t> table(entries);
+  for (std::size_t x = 0; x < entries; ++x) {
+    const uint8_t b = size > 2 ? data[2 + x % (size - 2)] : 0;
+    // Mostly 0 and 1; an odd value for one byte in eight. Cycled bytes are
+    // stirred with x so that a short input still gives varied tables.
+    const uint8_t c = static_cast<uint8_t>(b ^ (x >= size - 2 ? (x * 37) >> 3 : 0));
+    table[x] = (c & 7) == 7 ? odd[(c >> 3) & 7] : (c & 1);
+  }
+  vantrix::ImmunityOptions options;
+  options.slack = data[1] & 7;
+  options.simd = options.simd && (data[1] & 8) == 0;
+  const vantrix::StopCheck stop;
+  const int expected = dense_immunity(table, n);
+  if (vantrix::algebraic_immunity(table.data(), n, options, stop).value != expected) __builtin_trap();
+  if (vantrix::algebraic_immunity_direct(table.data(), n, stop).value != expected) __builtin_trap();
+  return 0;
+}

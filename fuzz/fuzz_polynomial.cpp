@@ -1,0 +1,178 @@
+// libFuzzer harness for the sum and product of Boolean functions. Each input
+// decodes to a variable count and two vectors whose entries are 0/1 or, in
+// some inputs, odd values (negative, NA = INT_MIN, the 32-bit extremes). The
+// sum is checked against 64-bit arithmetic reduced to 32 bits by hand, the
+// product against the plain loop over all pairs of monomials and against the
+// truth tables, whose product is their AND; any disagreement traps.
+//
+//   clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
+//     fuzz/fuzz_polynomial.cpp -o fuzz_polynomial
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kernels/polynomial.h"
+#include "kernels/stop.h"
+
+namespace {
+
+constexpr int max_vars = 12;
+// The 4^n pair loop is checked up to here, the rest by truth tables only.
+constexpr int max_pair_vars = 8;
+
+void require(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+// Reads the fuzz bytes in order; once they run out it goes on with a
+// generator seeded from them, so short inputs still make large tables.
+struct Source {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+
+  Source(const uint8_t* d, std::size_t s) : data(d), size(s) {
+    for (std::size_t i = 0; i < s; ++i) state = (state ^ d[i]) * 0x100000001B3ull;
+  }
+  uint8_t byte() {
+    if (at < size) return data[at++];
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint8_t>(state >> 24);
+  }
+  int32_t word() {
+    uint32_t w = 0;
+    for (int i = 0; i < 4; ++i) w = (w << 8) | byte();
+    return static_cast<int32_t>(w);
+  }
+};
+
+// Two header bytes: whether odd values are mixed in and how dense the ones
+// are. Then one byte per entry (plus four for a raw 32-bit value).
+std::vector<int32_t> decode_table(Source& in, int n) {
+  const uint8_t mode = in.byte();
+  const bool odd_values = mode & 1;
+  const uint8_t density = in.byte();
+  std::vector<int32_t> table(std::size_t{1} << n);
+  static constexpr int32_t odd[] = {2, 3, -1, -2, INT32_MIN, INT32_MAX, INT32_MIN + 1, 7, -7, 1 << 30};
+  for (auto& entry : table) {
+    const uint8_t b = in.byte();
+    if (odd_values && b >= 224) {
+      entry = b >= 250 ? in.word() : odd[b % (sizeof odd / sizeof odd[0])];
+    } else {
+      entry = b < density ? 1 : 0;
+    }
+  }
+  return table;
+}
+
+// A stop request that arrives once the kernel has polled `polls` times.
+struct StopAfter {
+  int polls;
+  vantrix::StopCheck check() {
+    vantrix::StopCheck c;
+    c.requested = [](void* self) { return static_cast<StopAfter*>(self)->polls-- <= 0; };
+    c.context = this;
+    return c;
+  }
+};
+
+// Runs KERNEL(args..., stop) when the kernel takes a stop check; false when
+// it takes none, so the harness builds against either form.
+#define STOPPABLE(name, kernel)                                                  \
+  template <typename... Args>                                                    \
+  auto name(int, const vantrix::StopCheck& stop, Args... args)                   \
+      ->decltype(kernel(args..., stop), bool()) {                                \
+    kernel(args..., stop);                                                       \
+    return true;                                                                 \
+  }                                                                              \
+  template <typename... Args>                                                    \
+  bool name(long, const vantrix::StopCheck&, Args...) {                          \
+    return false;                                                                \
+  }
+
+STOPPABLE(multiply_stoppable, vantrix::multiply_anf)
+
+// The remainder of f + g on division by 2, the sum wrapped to 32 bits by
+// hand from its exact 64-bit value, the remainder taking the sum's sign.
+int32_t plain_sum_mod2(int32_t f, int32_t g) {
+  int64_t s = int64_t{f} + int64_t{g};
+  if (s > INT32_MAX) s -= int64_t{1} << 32;
+  if (s < INT32_MIN) s += int64_t{1} << 32;
+  if (s % 2 == 0) return 0;
+  return s < 0 ? -1 : 1;
+}
+
+// Every pair of present monomials contributes the monomial of their union.
+std::vector<int32_t> pair_product(const std::vector<int32_t>& f, const std::vector<int32_t>& g) {
+  std::vector<int32_t> d(f.size(), 0);
+  for (std::size_t j = 0; j < f.size(); ++j) {
+    if (f[j] == 0) continue;
+    for (std::size_t k = 0; k < g.size(); ++k)
+      if (g[k] != 0) d[j | k] ^= 1;
+  }
+  return d;
+}
+
+// Truth table of the function whose ANF coefficients are the nonzero entries:
+// value at x is the parity of the present monomials covered by x.
+std::vector<int32_t> truth_table(const std::vector<int32_t>& anf) {
+  std::vector<int32_t> t(anf.size());
+  for (std::size_t i = 0; i < anf.size(); ++i) t[i] = anf[i] != 0;
+  for (std::size_t half = 1; half < t.size(); half <<= 1)
+    for (std::size_t x = 0; x < t.size(); ++x)
+      if (x & half) t[x] ^= t[x ^ half];
+  return t;
+}
+
+std::vector<int32_t> add(const std::vector<int32_t>& f, const std::vector<int32_t>& g, int n) {
+  std::vector<int32_t> sum(f.size());
+  vantrix::add_mod2(f.data(), g.data(), n, sum.data());
+  return sum;
+}
+
+std::vector<int32_t> multiply(const std::vector<int32_t>& f, const std::vector<int32_t>& g, int n) {
+  std::vector<int32_t> product(f.size());
+  vantrix::multiply_anf(f.data(), g.data(), n, product.data());
+  return product;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  Source in(data, size);
+  // Most inputs get small tables, which run fast; a quarter get the largest.
+  const uint8_t b = in.byte();
+  const int n = b < 192 ? b % (max_pair_vars + 1) : max_pair_vars + 1 + b % (max_vars - max_pair_vars);
+  const std::vector<int32_t> f = decode_table(in, n);
+  const std::vector<int32_t> g = decode_table(in, n);
+
+  const std::vector<int32_t> sum = add(f, g, n);
+  for (std::size_t i = 0; i < f.size(); ++i) require(sum[i] == plain_sum_mod2(f[i], g[i]));
+  require(add(g, f, n) == sum);
+  for (int32_t e : add(f, f, n)) require(e == 0);
+
+  const std::vector<int32_t> product = multiply(f, g, n);
+  require(multiply(g, f, n) == product);
+  if (n <= max_pair_vars) require(product == pair_product(f, g));
+  // Asked to stop, the product either unwinds with Interrupted, leaving no
+  // scratch behind (the leak checker sees it), or finishes the whole result.
+  {
+    std::vector<int32_t> out(f.size());
+    StopAfter stop{in.byte() % 4};
+    bool ran = false;
+    try {
+      ran = multiply_stoppable(0, stop.check(), f.data(), g.data(), n, out.data());
+    } catch (const vantrix::Interrupted&) {
+    }
+    if (ran) require(out == product);
+  }
+  const std::vector<int32_t> tf = truth_table(f), tg = truth_table(g), tp = truth_table(product);
+  for (std::size_t x = 0; x < f.size(); ++x) {
+    require(product[x] == 0 || product[x] == 1);
+    require(tp[x] == (tf[x] & tg[x]));
+  }
+  return 0;
+}

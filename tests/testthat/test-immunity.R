@@ -1,0 +1,209 @@
+immunity <- function(table, n) .Call("algebraicImmunity", table, n, PACKAGE = "vantrix")
+
+all_tables <- function(n) {
+  size <- 2^n
+  lapply(seq_len(2^size) - 1, function(i) as.integer(bitwAnd(i, 2^(seq_len(size) - 1)) != 0))
+}
+
+odd_alphabet <- c(0L, 1L, 2L, -1L, NA_integer_, .Machine$integer.max, -.Machine$integer.max)
+
+# Mostly 0/1 tables, some with odd entries mixed in, some balanced.
+random_tables <- function(n, count, odd_share = 0.3) {
+  lapply(seq_len(count), function(i) {
+    size <- 2^n
+    t <- if (i %% 3 == 0) sample(rep(0:1, length.out = size)) else sample(0:1, size, TRUE)
+    if (runif(1) < odd_share) {
+      hits <- sample(size, sample(1:max(1, size %/% 4), 1))
+      t[hits] <- sample(odd_alphabet, length(hits), TRUE)
+    }
+    t
+  })
+}
+
+with_options <- function(values, code) {
+  old <- options(values)
+  on.exit(options(old))
+  code
+}
+
+expect_matches_reference <- function(tables, n) {
+  for (t in tables) {
+    expected <- ref_algebraic_immunity(t, n)
+    got <- immunity(t, n)
+    if (!identical(got, expected))
+      fail(sprintf("n = %d, table %s: got %s, reference %s", n,
+                   paste(t, collapse = " "), got, expected))
+    else succeed()
+  }
+}
+
+test_that("the literal sort's examples hold for the reference the solver is checked against", {
+  expect_equal(ref_sort_increasing_deg(ref_get_monomials(3, 2)), c(0, 1, 2, 4, 3, 5, 6))
+  expect_equal(ref_sort_increasing_deg(ref_get_monomials(4, 2)),
+               c(0, 1, 2, 4, 8, 5, 6, 3, 9, 10, 12))
+  expect_equal(ref_sort_increasing_deg(0:15),
+               c(0, 1, 2, 4, 8, 5, 6, 3, 9, 10, 12, 11, 7, 13, 14, 15))
+  expect_equal(ref_sort_increasing_deg(ref_get_monomials(5, 3)),
+               c(0, 1, 2, 4, 8, 16, 6, 3, 9, 10, 12, 5, 17, 18, 20, 24, 7, 13, 19, 14,
+                 21, 22, 11, 25, 26, 28))
+  expect_equal(ref_sort_increasing_deg(c(3, 5, 6)), c(3, 5, 6))
+})
+
+test_that("the literal elimination does not depend on the order within a weight", {
+  # The solver never lists the monomials; this is why it need not.
+  set.seed(308)
+  for (n in 4:7) {
+    d <- ceiling(n / 2)
+    masks <- ref_get_monomials(n, d)
+    weights <- vapply(masks, ref_weight, integer(1))
+    for (t in random_tables(n, 4)) {
+      expected <- ref_algebraic_immunity(t, n)
+      shuffled <- masks[order(weights, runif(length(masks)))]
+      m0 <- ref_get_matrix(t, n, shuffled, 0L)
+      m1 <- ref_get_matrix(t, n, shuffled, 1L)
+      got <- if (is.null(m0)) 0L else if (is.null(m1)) ref_solve_matrix(m0, shuffled) else
+        min(ref_solve_matrix(m0, shuffled), ref_solve_matrix(m1, shuffled))
+      expect_identical(got, expected)
+    }
+  }
+})
+
+test_that("every truth table of up to 3 variables matches the literal elimination", {
+  for (n in 0:3) expect_matches_reference(all_tables(n), n)
+})
+
+test_that("tables with odd entries match the literal elimination for n <= 4", {
+  set.seed(301)
+  for (n in 0:3) {
+    tables <- lapply(1:60, function(i) sample(odd_alphabet, 2^n, TRUE,
+                                              prob = c(4, 4, 1, 1, 1, 1, 1)))
+    expect_matches_reference(tables, n)
+  }
+  expect_matches_reference(random_tables(4, 250, odd_share = 0.4), 4)
+})
+
+test_that("random tables of 5 to 10 variables match the literal elimination", {
+  set.seed(302)
+  counts <- c(`5` = 30, `6` = 20, `7` = 10, `8` = 5, `9` = 1, `10` = 1)
+  for (n in 5:10) expect_matches_reference(random_tables(n, counts[[as.character(n)]]), n)
+})
+
+test_that("the rank shortcut's fallback and both row kernels match the reference", {
+  # With no spare equations the first rank test is often short of full rank,
+  # so the remaining equations cut the kernel down one by one.
+  set.seed(305)
+  for (slack in c(0, 1)) {
+    with_options(list(vantrix.immunity_slack = slack), {
+      for (n in 4:8) expect_matches_reference(random_tables(n, 6), n)
+    })
+  }
+  with_options(list(vantrix.immunity_simd = FALSE), {
+    for (n in 5:8) expect_matches_reference(random_tables(n, 3), n)
+  })
+})
+
+test_that("the reduced systems agree with the plain monomial rows for 11 to 13 variables", {
+  set.seed(306)
+  for (n in 11:13) for (t in random_tables(n, if (n < 13) 3 else 1)) {
+    direct <- with_options(list(vantrix.immunity_solver = "direct"), immunity(t, n))
+    expect_identical(immunity(t, n), direct)
+    expect_identical(with_options(list(vantrix.immunity_simd = FALSE,
+                                        vantrix.immunity_slack = 0), immunity(t, n)), direct)
+  }
+})
+
+test_that("symmetric tables, whose sides crowd the low or the high inputs, match the reference", {
+  set.seed(309)
+  for (n in 4:8) for (i in 1:5) {
+    x <- seq_len(2^n) - 1L
+    w <- Reduce(`+`, lapply(0:(n - 1), function(b) bitwAnd(bitwShiftR(x, b), 1L)))
+    by_weight <- sample(c(0L, 1L, 2L, NA_integer_), n + 1, TRUE, prob = c(5, 5, 1, 1))
+    t <- by_weight[w + 1]
+    t[sample(2^n, 2)] <- sample(0:1, 2, TRUE)
+    expect_matches_reference(list(t), n)
+  }
+})
+
+test_that("known values: worked examples, constants and small cases", {
+  cases <- list(
+    list(table = c(0, 1, 1, 0, 1, 0, 0, 1), n = 3, ai = 1L),
+    list(table = c(0, 0, 0, 1, 0, 1, 1, 1), n = 3, ai = 2L),
+    list(table = c(0, 0, 0, 0, 0, 0, 0, 1), n = 3, ai = 1L),
+    list(table = c(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0), n = 4, ai = 2L),
+    list(table = c(rep(0, 15), 1), n = 4, ai = 1L),
+    list(table = 0L, n = 0, ai = 0L),
+    list(table = 1L, n = 0, ai = 0L),
+    list(table = c(0, 1), n = 1, ai = 1L),
+    list(table = c(1, 0), n = 1, ai = 1L),
+    list(table = rep(0L, 64), n = 6, ai = 0L),
+    list(table = rep(1L, 64), n = 6, ai = 0L),
+    # No entry equals 0: the support for 0 holds every input.
+    list(table = c(1L, 2L, 1L, -1L), n = 2, ai = 0L)
+  )
+  for (case in cases) expect_identical(immunity(case$table, case$n), case$ai)
+  for (t in all_tables(2)[-c(1, 16)]) expect_identical(immunity(t, 2), 1L)
+})
+
+test_that("majority functions have the highest immunity, up to 11 variables", {
+  for (n in 1:11) {
+    x <- seq_len(2^n) - 1
+    ones <- vapply(x, function(v) sum(bitwAnd(v, 2^(0:(n - 1))) != 0), numeric(1))
+    expect_identical(immunity(as.integer(ones >= n / 2 + (n %% 2) / 2), n),
+                     as.integer(ceiling(n / 2)), label = paste("majority, n =", n))
+  }
+})
+
+test_that("the 3-variable census is 2, 198, 56 and complements agree", {
+  results <- vapply(all_tables(3), immunity, integer(1), n = 3)
+  expect_equal(as.vector(table(factor(results, 0:2))), c(2, 198, 56))
+  set.seed(303)
+  for (n in c(4, 7, 9, 12)) for (t in random_tables(n, 4, odd_share = 0)) {
+    ai <- immunity(t, n)
+    expect_identical(immunity(1L - t, n), ai)
+    expect_lte(ai, ceiling(n / 2))
+  }
+})
+
+test_that("a table without any 1 takes the answer of its other side alone", {
+  # The nonzero entries (2, -1, NA) mark where the function is 1.
+  expect_identical(immunity(c(0L, 2L, 2L, 0L, 2L, 0L, 0L, 2L), 3), 1L)
+  expect_identical(immunity(c(0L, 0L, 0L, -1L, 0L, NA, 2L, 2L), 3), 2L)
+  set.seed(304)
+  tables <- lapply(1:30, function(i) {
+    n <- sample(2:6, 1)
+    t <- sample(c(0L, 0L, 2L, -1L, NA_integer_), 2^n, TRUE)
+    t[1] <- 0L
+    list(t = t, n = n)
+  })
+  for (case in tables)
+    expect_identical(immunity(case$t, case$n), ref_algebraic_immunity(case$t, case$n))
+})
+
+test_that("more than 16 variables compute exactly, within a memory budget", {
+  x <- seq_len(2^18) - 1L
+  # x1 x2 x3 times a random function: x1 + 1 annihilates it.
+  set.seed(307)
+  expect_identical(immunity(as.integer(bitwAnd(x, 7L) == 7L & runif(2^18) < 0.5), 18L), 1L)
+  # x1 x2 + x3 x4 + ... + x17 x18: degree 2, and no affine function vanishes
+  # on either side, so 2.
+  bent <- integer(2^18)
+  for (i in seq(0, 16, by = 2))
+    bent <- bitwXor(bent, bitwAnd(bitwShiftR(x, i), bitwShiftR(x, i + 1L)) %% 2L)
+  expect_identical(immunity(bent, 18L), 2L)
+  t <- random_tables(12, 1, odd_share = 0)[[1]]
+  with_options(list(vantrix.immunity_memory = 2e5), {
+    expect_error(immunity(t, 12L), "no annihilator of degree 4 or less; degree 5 needs .* MiB")
+  })
+  with_options(list(vantrix.immunity_memory = -1), {
+    expect_error(immunity(t, 12L), "must be a positive number of bytes")
+  })
+  with_options(list(vantrix.immunity_memory = 2^40), expect_identical(immunity(t, 12L), 6L))
+})
+
+test_that("arguments are coerced and checked", {
+  expect_identical(immunity(c(0, 0, 0, 1, 0, 1, 1, 1, 9, 9), c(3, 7)), 2L)
+  expect_identical(immunity(c(FALSE, TRUE), 1L), 1L)
+  expect_error(immunity(c(0L, 1L, 1L), 2L), "truth table has 3 entries, 4 needed")
+  expect_error(immunity(0L, -1L), "`n` must be a whole number")
+  expect_error(immunity(0L, 31L), "from 0 to 30, not 31")
+})
