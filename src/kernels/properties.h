@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bits.h"
+#include "simd.h"
 #include "stop.h"
 #include "transforms.h"
 
@@ -70,9 +71,8 @@ inline SpectrumSummary walsh_summary(const int32_t* table, int n, const StopChec
   // Left uninitialised: the transform writes every entry, and zero-filling
   // 2^n entries first would cost a tenth of the transform.
   std::unique_ptr<int32_t[]> spectrum(new int32_t[table_size(n)]);
-  stop.poll();
-  walsh_transform(table, n, spectrum.get());
-  stop.poll();
+  prefer_huge_pages(spectrum.get(), table_size(n) * sizeof(int32_t));
+  walsh_transform(table, n, spectrum.get(), stop);
   return summarise_spectrum(spectrum.get(), n, stop);
 }
 
