@@ -148,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int n = b < 192 ? b % (max_pair_vars + 1) : max_pair_vars + 1 + b % (max_vars - max_pair_vars);
   const std::vector<int32_t> f = decode_table(in, n);
   const std::vector<int32_t> g = decode_table(in, n);
+  // Half the inputs run the portable kernels, half the CPU's own choice.
+  vantrix::simd_path_override().store(in.byte() & 1 ? -1 : static_cast<int>(vantrix::SimdPath::portable));
 
   const std::vector<int32_t> sum = add(f, g, n);
   for (std::size_t i = 0; i < f.size(); ++i) require(sum[i] == plain_sum_mod2(f[i], g[i]));

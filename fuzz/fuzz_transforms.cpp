@@ -225,6 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   int n = 0;
   const std::vector<int32_t> table = decode_table(in, n);
   const int polls = in.byte() % 4;
+  // Half the inputs run the portable kernels, half the CPU's own choice.
+  vantrix::simd_path_override().store(in.byte() & 1 ? -1 : static_cast<int>(vantrix::SimdPath::portable));
   check_walsh(table, n, polls);
   check_mobius(table, n, polls);
   require(vantrix::anf_degree(table.data(), n) == plain_degree(table, n));
