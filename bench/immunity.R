@@ -20,15 +20,8 @@ if (!nzchar(Sys.getenv("MALLOC_MMAP_THRESHOLD_"))) {
   quit(status = status)
 }
 
-lib <- Sys.getenv("VANTRIX_LIB")
-if (!nzchar(lib)) {
-  lib <- file.path(tempdir(), "lib")
-  dir.create(lib, showWarnings = FALSE)
-  status <- system2(file.path(R.home("bin"), "R"),
-                    c("CMD", "INSTALL", "--no-test-load", paste0("--library=", shQuote(lib)), "."),
-                    stdout = FALSE, stderr = FALSE)
-  if (status != 0) stop("installing vantrix failed")
-}
+source("tools/tree-library.R")
+lib <- tree_library()
 library(vantrix, lib.loc = lib)
 max_n <- as.integer(Sys.getenv("VANTRIX_BENCH_MAX_N", "20"))
 

@@ -15,10 +15,7 @@ args <- commandArgs(trailingOnly = TRUE)
 routines <- c("copy", "walshTransform", "mobiusTransform", "degree", "add", "multiply")
 n <- as.integer(Sys.getenv("VANTRIX_LARGE_N", "30"))
 
-use_library <- function(lib) {
-  if (!is.na(lib) && nzchar(lib)) .libPaths(c(lib, .libPaths()))
-  suppressPackageStartupMessages(library(vantrix))
-}
+use_library <- function(lib) suppressPackageStartupMessages(library(vantrix, lib.loc = lib))
 
 status_kib <- function(field) {
   line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
@@ -92,18 +89,14 @@ run_one <- function(routine, n) {
 }
 
 if (length(args) >= 1 && args[1] %in% routines) {
-  use_library(if (length(args) >= 2) args[2] else NA)
+  use_library(args[2])
   run_one(args[1], n)
 } else {
-  lib <- if (length(args) >= 1) args[1] else NA
-  if (is.na(lib) && !requireNamespace("vantrix", quietly = TRUE)) {
-    lib <- file.path(tempdir(), "lib")
-    dir.create(lib, showWarnings = FALSE)
-    system2(file.path(R.home("bin"), "R"), c("CMD", "INSTALL", "-l", shQuote(lib), "."),
-            stdout = FALSE, stderr = FALSE)
-  }
+  if (length(args) >= 1) Sys.setenv(VANTRIX_LIB = args[1])
+  source("tools/tree-library.R")
+  lib <- tree_library()
   script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
   cat(sprintf("n = %d, one call each, each in a fresh R process (%s)\n", n, format(Sys.time(), tz = "UTC", usetz = TRUE)))
   for (routine in routines)
-    system2(file.path(R.home("bin"), "Rscript"), c(shQuote(script), routine, if (!is.na(lib)) shQuote(lib)))
+    system2(file.path(R.home("bin"), "Rscript"), c(shQuote(script), routine, shQuote(lib)))
 }

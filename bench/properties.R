@@ -7,15 +7,8 @@
 #   Rscript bench/properties.R            installs this tree into a temp library
 #   VANTRIX_LIB=dir Rscript bench/...     uses the build already in dir
 #   VANTRIX_BENCH_N="20 22"               other sizes
-lib <- Sys.getenv("VANTRIX_LIB")
-if (!nzchar(lib)) {
-  lib <- file.path(tempdir(), "lib")
-  dir.create(lib, showWarnings = FALSE)
-  status <- system2(file.path(R.home("bin"), "R"),
-                    c("CMD", "INSTALL", "--no-test-load", paste0("--library=", shQuote(lib)), "."),
-                    stdout = FALSE, stderr = FALSE)
-  if (status != 0) stop("installing the package failed")
-}
+source("tools/tree-library.R")
+lib <- tree_library()
 library(vantrix, lib.loc = lib)
 options(width = 200)
 ns <- asNamespace("vantrix")
@@ -90,5 +83,5 @@ for (n in sizes) {
 cat(sprintf("vantrix %s, R %s, one thread; median of 5 runs (3 at n = 26)\n",
             utils::packageVersion("vantrix"), getRversion()))
 print(do.call(rbind, rows), row.names = FALSE)
-cat("algebraic_immunity is exact up to n = 16 only, so it is not timed at these sizes;",
-    "crypto_profile reports NA for it here.\n")
+cat("crypto_profile leaves algebraic_immunity out (NA) above 16 variables, so at these",
+    "sizes it rests on the three routines alone; bench/immunity.R times the immunity.\n")

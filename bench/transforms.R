@@ -16,15 +16,9 @@
 # bench/kernels.cpp with R's compiler and flags and prints the kernels'
 # own time on warm buffers at n = 16, under both kernel sets.
 args <- commandArgs(trailingOnly = TRUE)
-lib <- if (length(args) >= 1) args[1] else NA
-if (is.na(lib) && !requireNamespace("vantrix", quietly = TRUE)) {
-  lib <- file.path(tempdir(), "lib")
-  dir.create(lib, showWarnings = FALSE)
-  system2(file.path(R.home("bin"), "R"), c("CMD", "INSTALL", "-l", shQuote(lib), "."),
-          stdout = FALSE, stderr = FALSE)
-}
-if (!is.na(lib)) .libPaths(c(lib, .libPaths()))
-suppressPackageStartupMessages(library(vantrix))
+if (length(args) >= 1) Sys.setenv(VANTRIX_LIB = args[1])
+source("tools/tree-library.R")
+suppressPackageStartupMessages(library(vantrix, lib.loc = tree_library()))
 
 sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 20 24 27 28"), " +")[[1]])
 vcall <- function(name, ...) .Call(name, ..., PACKAGE = "vantrix")

@@ -5,19 +5,12 @@
 #                                        into a temporary library first
 #   VANTRIX_LIB=dir Rscript tools/...    tests the build already in dir
 #   VANTRIX_TEST_FILTER=regex            runs only the matching test files
-lib <- Sys.getenv("VANTRIX_LIB")
-if (!nzchar(lib)) {
-  lib <- file.path(tempdir(), "lib")
-  dir.create(lib, showWarnings = FALSE)
-  status <- system2(file.path(R.home("bin"), "R"),
-                    c("CMD", "INSTALL", "--no-test-load", paste0("--library=", shQuote(lib)), "."),
-                    stdout = FALSE, stderr = file.path(tempdir(), "install.log"))
-  if (status != 0) {
-    writeLines(readLines(file.path(tempdir(), "install.log")))
-    cat("0 passed, 1 failed\n")
-    quit(status = 1)
-  }
-}
+source("tools/tree-library.R")
+lib <- tryCatch(tree_library(), error = function(e) {
+  message(conditionMessage(e))
+  cat("0 passed, 1 failed\n")
+  quit(status = 1)
+})
 .libPaths(c(lib, .libPaths()))
 library(testthat)
 library(vantrix, lib.loc = lib)

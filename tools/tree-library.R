@@ -1,0 +1,20 @@
+# Where the test runner and the benchmarks find the vantrix they exercise:
+# the library named by VANTRIX_LIB, or else this tree installed into a fresh
+# temporary library, so that a copy installed elsewhere is never measured or
+# tested by mistake. Source it from the package root.
+tree_library <- function() {
+  lib <- Sys.getenv("VANTRIX_LIB")
+  if (nzchar(lib)) return(lib)
+  lib <- file.path(tempdir(), "lib")
+  dir.create(lib, showWarnings = FALSE)
+  log <- file.path(tempdir(), "install.log")
+  status <- system2(file.path(R.home("bin"), "R"),
+                    c("CMD", "INSTALL", "--no-test-load", paste0("--library=", shQuote(lib)), "."),
+                    stdout = log, stderr = log)
+  if (status != 0) {
+    writeLines(readLines(log))
+    stop("installing vantrix from this tree failed", call. = FALSE)
+  }
+  Sys.setenv(VANTRIX_LIB = lib)
+  lib
+}
