@@ -9,7 +9,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-filter="${VALGRIND_TEST_FILTER:-registration|faults}"
+filter="${VALGRIND_TEST_FILTER:-registration|faults|frame|profile|polynomial}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
