@@ -12,92 +12,32 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "kernels/stop.h"
 #include "kernels/transforms.h"
 
 namespace {
+
+using fuzz::require;
+using fuzz::Source;
+using fuzz::StopAfter;
 
 constexpr int max_vars = 14;
 // The O(4^n) defining sum is checked up to here; every n is checked
 // against a plain butterfly in 64 bits and by Parseval.
 constexpr int max_naive_vars = 7;
 
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
-// Reads the fuzz bytes in order; once they run out it goes on with a
-// generator seeded from them, so short inputs still make large tables.
-struct Source {
-  const uint8_t* data;
-  std::size_t size;
-  std::size_t at = 0;
-  uint64_t state = 0x9E3779B97F4A7C15ull;
-
-  Source(const uint8_t* d, std::size_t s) : data(d), size(s) {
-    for (std::size_t i = 0; i < s; ++i) state = (state ^ d[i]) * 0x100000001B3ull;
-  }
-  uint8_t byte() {
-    if (at < size) return data[at++];
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<uint8_t>(state >> 24);
-  }
-  int32_t word() {
-    uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w = (w << 8) | byte();
-    return static_cast<int32_t>(w);
-  }
-};
 
 // Most inputs get small tables, which run fast; a quarter get the largest.
 int variable_count(uint8_t b) { return b < 192 ? b % 11 : 11 + b % (max_vars - 10); }
 
-// Header byte 0: n; byte 1: how the entries are drawn. Then one byte per
-// entry (plus four for a raw 32-bit value).
-std::vector<int32_t> decode_table(Source& in, int& n) {
+// Header byte 0: n; then the table as fuzz::decode_table reads it.
+std::vector<int32_t> decode_sized_table(Source& in, int& n) {
   n = variable_count(in.byte());
-  const uint8_t mode = in.byte();
-  const bool odd_values = mode & 1;
-  const uint8_t density = in.byte();
-  std::vector<int32_t> table(std::size_t{1} << n);
-  static constexpr int32_t odd[] = {2, 3, -1, -2, INT32_MIN, INT32_MAX, INT32_MIN + 1, 7, -7, 1 << 30};
-  for (auto& entry : table) {
-    const uint8_t b = in.byte();
-    if (odd_values && b >= 224) {
-      entry = b >= 250 ? in.word() : odd[b % (sizeof odd / sizeof odd[0])];
-    } else {
-      entry = b < density ? 1 : 0;
-    }
-  }
-  return table;
+  return fuzz::decode_table(in, n);
 }
 
-// A stop request that arrives once the kernel has polled `polls` times.
-struct StopAfter {
-  int polls;
-  vantrix::StopCheck check() {
-    vantrix::StopCheck c;
-    c.requested = [](void* self) { return static_cast<StopAfter*>(self)->polls-- <= 0; };
-    c.context = this;
-    return c;
-  }
-};
-
-// Runs KERNEL(args..., stop) when the kernel takes a stop check; false when
-// it takes none, so the harness builds against either form.
-#define STOPPABLE(name, kernel)                                                  \
-  template <typename... Args>                                                    \
-  auto name(int, const vantrix::StopCheck& stop, Args... args)                   \
-      ->decltype(kernel(args..., stop), bool()) {                                \
-    kernel(args..., stop);                                                       \
-    return true;                                                                 \
-  }                                                                              \
-  template <typename... Args>                                                    \
-  bool name(long, const vantrix::StopCheck&, Args...) {                          \
-    return false;                                                                \
-  }
 
 STOPPABLE(walsh_stoppable, vantrix::walsh_transform)
 STOPPABLE(mobius_stoppable, vantrix::mobius_transform)
@@ -223,7 +163,7 @@ void check_mobius(const std::vector<int32_t>& table, int n, int polls) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Source in(data, size);
   int n = 0;
-  const std::vector<int32_t> table = decode_table(in, n);
+  const std::vector<int32_t> table = decode_sized_table(in, n);
   const int polls = in.byte() % 4;
   // Half the inputs run the portable kernels, half the CPU's own choice.
   vantrix::simd_path_override().store(in.byte() & 1 ? -1 : static_cast<int>(vantrix::SimdPath::portable));
