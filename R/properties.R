@@ -46,7 +46,9 @@ algebraic_degree <- function(f) {
 #' a second and one of 18 about a minute. Before each degree the memory its
 #' systems need is estimated; if that exceeds the option
 #' `vantrix.immunity_memory` (bytes, default 4 GiB) the call stops with an
-#' error saying which degree was reached. Press Ctrl-C to interrupt.
+#' error saying which degree was reached; for a random function of 20 or
+#' more variables that can come after minutes of work on the lower degrees.
+#' Press Ctrl-C to interrupt.
 #'
 #' @inheritParams walsh_spectrum
 #' @return An integer from 0 to `ceiling(n / 2)`.

@@ -128,6 +128,7 @@ check_function_list <- function(args, labels) {
   for (i in seq_along(args)) {
     a <- args[[i]]
     if (inherits(a, "boolean_function")) {
+      check_function(a, arg = labels[i])
       out[[length(out) + 1L]] <- a
       out_names <- c(out_names, labels[i])
     } else if (is.list(a) && !is.object(a)) {

@@ -22,7 +22,9 @@ are cheap at any `n`, while a random function of 16 variables takes about
 a second and one of 18 about a minute. Before each degree the memory its
 systems need is estimated; if that exceeds the option
 `vantrix.immunity_memory` (bytes, default 4 GiB) the call stops with an
-error saying which degree was reached. Press Ctrl-C to interrupt.
+error saying which degree was reached; for a random function of 20 or
+more variables that can come after minutes of work on the lower degrees.
+Press Ctrl-C to interrupt.
 }
 \examples{
 algebraic_immunity(boolean_function("e8"))

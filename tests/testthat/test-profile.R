@@ -75,4 +75,8 @@ test_that("crypto_profile and summary refuse what is not a boolean_function", {
   expect_error(crypto_profile(f, 1), "`1` is the number 1", class = "vantrix_error_type")
   expect_error(crypto_profile(fs = list(f, "e8")), "fs\\[\\[2\\]\\]", class = "vantrix_error_type")
   expect_error(crypto_profile(c(0, 1)), class = "vantrix_error_type")
+  # A damaged object is refused whether it comes alone or in a list.
+  damaged <- structure(list(table = c(0L, 1L), n = 3L), class = "boolean_function")
+  expect_error(crypto_profile(damaged), "damaged", class = "vantrix_error_type")
+  expect_error(crypto_profile(list(damaged)), "damaged", class = "vantrix_error_type")
 })

@@ -121,8 +121,8 @@ test_that("both kernel sets agree with each other where the high passes start", 
     expect_identical(vcall("mobiusTransform", r$mobius_bits, n), bits)
     expect_identical(r$degree, level_degree(anf, n))
     expect_identical(r$add, ref_add(f, g, n))
-    if (n == 18) expect_identical(r$mobius, level_mobius(f, n))
-    truth <- vcall("mobiusTransform", bits, n) * vcall("mobiusTransform", g, n)
-    expect_identical(vcall("mobiusTransform", r$multiply, n), truth)
+    expect_identical(r$mobius, level_mobius(f, n))
+    truth <- level_mobius(bits, n) * level_mobius(g, n)
+    expect_identical(level_mobius(r$multiply, n), truth)
   }
 })
