@@ -6,8 +6,9 @@
 #' `f != g` compare whole functions. Either side may instead be the constant 0
 #' or 1, standing for the constant function of the other side's variables.
 #'
-#' The sum is computed by the native `add` routine on the truth tables, the
-#' product by the native `multiply` routine on the ANF coefficient vectors.
+#' Both act entry by entry on the truth tables: the sum through the native
+#' `add` routine, the product as the entry-wise product of the 0/1 tables,
+#' which is the AND and needs no transform.
 #'
 #' R's `!` binds more loosely than `==`, `+` and `*`, so `f * !g == 0` reads
 #' as `f * !(g == 0)`: write `f * (!g) == 0`.
@@ -52,7 +53,7 @@ Ops.boolean_function <- function(e1, e2) {
     check_same_n(a, b, op)
     switch(op,
       "+" = new_boolean_function(.Call(add, a$table, b$table, a$n), a$n),
-      "*" = product(a, b),
+      "*" = new_boolean_function(a$table * b$table, a$n),
       "==" = identical(a$table, b$table),
       "!=" = !identical(a$table, b$table)
     )
@@ -64,12 +65,6 @@ Ops.boolean_function <- function(e1, e2) {
       "!=" = !is_constant(a, b)
     )
   }
-}
-
-product <- function(f, g) {
-  n <- f$n
-  p <- .Call(multiply, .Call(mobiusTransform, f$table, n), .Call(mobiusTransform, g$table, n), n)
-  new_boolean_function(.Call(mobiusTransform, p, n), n)
 }
 
 is_constant <- function(f, value) {

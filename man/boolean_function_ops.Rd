@@ -26,8 +26,9 @@ addition modulo 2 and multiplication: `f + g` is their sum (exclusive or),
 or 1, standing for the constant function of the other side's variables.
 }
 \details{
-The sum is computed by the native `add` routine on the truth tables, the
-product by the native `multiply` routine on the ANF coefficient vectors.
+Both act entry by entry on the truth tables: the sum through the native
+`add` routine, the product as the entry-wise product of the 0/1 tables,
+which is the AND and needs no transform.
 
 R's `!` binds more loosely than `==`, `+` and `*`, so `f * !g == 0` reads
 as `f * !(g == 0)`: write `f * (!g) == 0`.
