@@ -123,6 +123,28 @@ inline Side side_of(const int32_t* table, int n, int32_t value, const StopCheck&
   return s;
 }
 
+// The table read as its two sides: the points where it differs from 0 and
+// those where it differs from 1. A table with no side 0, or one holding every
+// input, is constant (immunity 0) and side 1 is never read; a side 1 holding
+// every input (no entry equals 1) has nothing to annihilate, so only side 0
+// takes part.
+struct Sides {
+  Side zero, one;
+  bool constant = false;
+  bool one_active = false;
+};
+
+inline Sides sides_of(const int32_t* table, int n, const StopCheck& stop) {
+  Sides s;
+  const uint64_t size = table_size(n);
+  s.zero = side_of(table, n, 0, stop);
+  s.constant = s.zero.count == 0 || s.zero.count == size;
+  if (s.constant) return s;
+  s.one = side_of(table, n, 1, stop);
+  s.one_active = s.one.count != size;
+  return s;
+}
+
 // Next integer above v with as many set bits (v > 0).
 inline uint64_t next_same_weight(uint64_t v) noexcept {
   const uint64_t t = v | (v - 1);
@@ -641,12 +663,12 @@ inline int complement_degree(const Side& side, int n) {
 inline ImmunityResult algebraic_immunity_direct(const int32_t* table, int n, const StopCheck& stop) {
   using namespace immunity_detail;
   ImmunityResult out;
-  const uint64_t size = table_size(n);
   const int d = (n >> 1) + (n & 1);
-  Side zero = side_of(table, n, 0, stop);
-  if (zero.count == 0 || zero.count == size) return out;
-  Side one = side_of(table, n, 1, stop);
-  const bool one_active = one.count != size;
+  const Sides table_sides = sides_of(table, n, stop);
+  if (table_sides.constant) return out;
+  const Side& zero = table_sides.zero;
+  const Side& one = table_sides.one;
+  const bool one_active = table_sides.one_active;
   DirectSide s0(zero, n);
   DirectSide s1(one_active ? one : zero, n);
   s0.add_weight(0, stop);
@@ -674,10 +696,11 @@ inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const Immu
   ImmunityResult out;
   const uint64_t size = table_size(n);
   const int d = (n >> 1) + (n & 1);
-  Side zero = side_of(table, n, 0, stop);
-  if (zero.count == 0 || zero.count == size) return out;
-  Side one = side_of(table, n, 1, stop);
-  const bool one_active = one.count != size;
+  const Sides table_sides = sides_of(table, n, stop);
+  if (table_sides.constant) return out;
+  const Side& zero = table_sides.zero;
+  const Side& one = table_sides.one;
+  const bool one_active = table_sides.one_active;
   int bound = std::min(d, complement_degree(zero, n));
   if (one_active) bound = std::min(bound, complement_degree(one, n));
   const Side* sides[2] = {&zero, &one};
