@@ -3,9 +3,53 @@
 # "error", "condition") whose message says what was expected and what was
 # found, so callers can match the class and users can read the text.
 
-vantrix_abort <- function(kind, message, ...) {
+vantrix_abort <- function(kind, message, ..., call = entry_call()) {
   stop(errorCondition(message, ..., class = c(paste0("vantrix_error_", kind), "vantrix_error"),
-                      call = NULL))
+                      call = call))
+}
+
+# The call of the outermost vantrix function on the stack that a user calls
+# (an export or a registered method), so that an error says which of them
+# failed however deep the check that raised it; NULL when there is none.
+# Arguments that arrived as values (do.call) are shown as `...`, so that a
+# table of 2^n entries is never deparsed into a message.
+entry_call <- function() {
+  entries <- entry_functions()
+  frames <- sys.nframe() - 1L
+  for (i in seq_len(frames)) {
+    fn <- sys.function(i)
+    if (!is.function(fn) || !identical(environment(fn), entry_namespace())) next
+    hit <- which(vapply(entries, identical, logical(1), fn))
+    if (length(hit) == 0L) next
+    call <- sys.call(i)
+    if (!is.call(call)) return(NULL)
+    if (!is.symbol(call[[1L]])) call[[1L]] <- as.name(names(entries)[hit[1L]])
+    if (length(call) > 1L) {
+      for (j in seq.int(2L, length(call))) {
+        a <- call[[j]]
+        if (!(is.symbol(a) || is.call(a) || (is.atomic(a) && length(a) <= 1L))) {
+          call[[j]] <- quote(...)
+        }
+      }
+    }
+    return(call)
+  }
+  NULL
+}
+
+entry_namespace <- function() asNamespace("vantrix")
+
+entry_cache <- new.env(parent = emptyenv())
+
+entry_functions <- function() {
+  if (is.null(entry_cache$functions)) {
+    ns <- entry_namespace()
+    methods <- ns[[".__S3MethodsTable__."]]
+    found <- c(mget(getNamespaceExports(ns), envir = ns),
+               if (!is.null(methods)) as.list(methods))
+    entry_cache$functions <- found[vapply(found, is.function, logical(1))]
+  }
+  entry_cache$functions
 }
 
 max_vars <- 30L
