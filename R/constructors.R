@@ -10,15 +10,15 @@ new_boolean_function <- function(table, n) {
 # The shape an object must have before its table goes to a native routine.
 # Checks stay O(1): the 0/1 values are guaranteed by the constructors, and
 # rescanning 2^n entries on every call would cost as much as some properties.
-validate_boolean_function <- function(f, arg = "f") {
-  parts <- unclass(f)
+validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
+  parts <- if (typeof(f) == "list") unclass(f) else NULL
   ok <- is.list(parts) && identical(names(parts), c("table", "n")) &&
     is.integer(parts$n) && length(parts$n) == 1L && !is.na(parts$n) && parts$n >= 0L &&
     parts$n <= max_vars && is.integer(parts$table) && length(parts$table) == 2^parts$n
   if (!ok) {
     vantrix_abort("type", sprintf(paste0(
-      "`%s` is a damaged boolean_function: it must hold an integer `table` of 2^n entries and ",
-      "an integer `n` from 0 to %d."), arg, max_vars), argument = arg)
+      "%s is a damaged boolean_function: it must hold an integer `table` of 2^n entries and ",
+      "an integer `n` from 0 to %d."), label, max_vars), call = call)
   }
   f
 }
@@ -80,7 +80,8 @@ boolean_function <- function(x, n = NULL) {
 #'
 #' @param coefficients The ANF coefficient vector: `2^n` values 0 and 1
 #'   (integer, double or logical).
-#' @inheritParams boolean_function
+#' @param n The number of variables, a whole number from 0 to 30. Optional:
+#'   by default it follows from the length of `coefficients`.
 #' @return A `boolean_function`; [anf()] gives `coefficients` back.
 #' @examples
 #' # x1x2 + 1 on two variables: constant term and the monomial with mask 3
@@ -88,7 +89,7 @@ boolean_function <- function(x, n = NULL) {
 #' @export
 from_anf <- function(coefficients, n = NULL) {
   t <- check_table(coefficients, n, arg = "coefficients", what = "ANF coefficient vector")
-  new_boolean_function(.Call(mobiusTransform, t$values, t$n), t$n)
+  new_boolean_function(.Call(C_mobiusTransform, t$values, t$n), t$n)
 }
 
 #' Create a Boolean function from a polynomial
@@ -114,7 +115,7 @@ from_polynomial <- function(text, n = NULL) {
   text <- check_string(text, "text")
   if (!is.null(n)) n <- check_n(n)
   p <- parse_polynomial(text, n)
-  new_boolean_function(.Call(mobiusTransform, p$anf, p$n), p$n)
+  new_boolean_function(.Call(C_mobiusTransform, p$anf, p$n), p$n)
 }
 
 #' Draw a random Boolean function

@@ -96,7 +96,7 @@ truth_table <- function(f) check_function(f)$table
 #' @export
 anf <- function(f) {
   f <- check_function(f)
-  .Call(mobiusTransform, f$table, f$n)
+  .Call(C_mobiusTransform, f$table, f$n)
 }
 
 #' @rdname forms
@@ -122,7 +122,7 @@ to_hex <- function(f) hex_digits(check_function(f)$table)
 #' @export
 as.character.boolean_function <- function(x, ...) {
   x <- check_function(x, "x")
-  anf_text(.Call(mobiusTransform, x$table, x$n), x$n)
+  anf_text(.Call(C_mobiusTransform, x$table, x$n), x$n)
 }
 
 #' Show a Boolean function
@@ -145,7 +145,7 @@ format.boolean_function <- function(x, ...) {
   n <- x$n
   header <- sprintf("<boolean function, %d variable%s>", n, if (n == 1L) "" else "s")
   # The ANF is worth a transform only while it can still be short.
-  text <- if (n <= 10L) anf_text(.Call(mobiusTransform, x$table, n), n, max_terms = 12L) else ""
+  text <- if (n <= 10L) anf_text(.Call(C_mobiusTransform, x$table, n), n, max_terms = 12L) else ""
   size <- length(x$table)
   hex <- if (size <= 64L) hex_digits(x$table) else
     paste0(hex_digits(x$table[(size - 63L):size]), "...")

@@ -3,7 +3,8 @@
 #
 #   polynomial := term ("+" term)*
 #   term       := factor ("*"? factor)*   a factor after a juxtaposition must
-#   factor     := "x" digits | "0" | "1"  start with "x", so "10" is no product
+#   factor     := "x" index | "0" | "1"   start with "x", so "10" is no product
+#   index      := 1 .. 30, no leading zeros
 # Blanks may separate any two tokens.
 
 polynomial_error <- function(text, position, message) {
@@ -57,14 +58,20 @@ parse_polynomial <- function(text, n = NULL) {
                                               char_at(codes, pos)))
         }
         name <- intToUtf8(codes[start:(pos - 1L)])
+        if (codes[start + 1L] == code_0 && pos > start + 2L) {
+          polynomial_error(text, start, sprintf(
+            "found '%s' at position %d; variable numbers are written without leading zeros (x1 to x%d).",
+            name, start, max_vars))
+        }
         if (index < 1 || index > max_vars) {
           polynomial_error(text, start, sprintf(
             "found '%s' at position %d; variables run from x1 to x%d.", name, start, max_vars))
         }
         if (!is.null(n) && index > n) {
           polynomial_error(text, start, sprintf(
-            "found '%s' at position %d; with n = %d variables run from x1 to x%d.", name, start,
-            n, n))
+            "found '%s' at position %d; %s.", name, start,
+            if (n == 0L) "with n = 0 there are no variables" else
+              sprintf("with n = %d variables run from x1 to x%d", n, n)))
         }
         highest <- max(highest, index)
         mask <- bitwOr(mask, bitwShiftL(1L, index - 1L))

@@ -28,8 +28,9 @@ profile_of <- function(f) {
 #'
 #' @param ... `boolean_function`s, or lists of them, in any mix.
 #' @return A data frame with one row a function and the columns `name`
-#'   (the argument's name, or the argument itself as written, or for a list
-#'   element its name or `list[[i]]`), `n`, `weight`, `balanced`, `degree`,
+#'   (the argument's name, or the argument itself as written, or `..i` for
+#'   the i-th argument when it came as a value, as through [do.call()]; for a
+#'   list element its name or `list[[i]]`), `n`, `weight`, `balanced`, `degree`,
 #'   `algebraic_immunity` (`NA` above 16 variables), `nonlinearity`,
 #'   `correlation_immunity`, `resiliency` and `bent`: integers and logicals,
 #'   ready for [write.csv()].
@@ -43,9 +44,7 @@ crypto_profile <- function(...) {
   args <- list(...)
   labels <- names(args)
   if (is.null(labels)) labels <- character(length(args))
-  written <- vapply(as.list(substitute(list(...)))[-1L],
-                    function(e) paste(deparse(e, width.cutoff = 500L), collapse = " "), "")
-  labels[!nzchar(labels)] <- written[!nzchar(labels)]
+  labels[!nzchar(labels)] <- argument_labels(substitute(list(...)))[!nzchar(labels)]
   functions <- check_function_list(args, labels)
   rows <- lapply(functions, profile_of)
   columns <- lapply(stats::setNames(profile_columns, profile_columns), function(col) {
@@ -97,4 +96,19 @@ format.summary_boolean_function <- function(x, ...) {
 print.summary_boolean_function <- function(x, ...) {
   writeLines(format(x))
   invisible(x)
+}
+
+# How each unnamed argument of `...` is named in a table: a symbol by its
+# name, a call or a single constant as written, and any other value that came without an expression (as
+# do.call() passes them) by its position, `..i`, never by deparsing it.
+argument_labels <- function(args_call) {
+  exprs <- as.list(args_call)[-1L]
+  vapply(seq_along(exprs), function(i) {
+    e <- exprs[[i]]
+    if (is.symbol(e)) return(as.character(e))
+    if (is.call(e) || (is.atomic(e) && length(e) == 1L)) {
+      return(paste(deparse(e, width.cutoff = 500L), collapse = " "))
+    }
+    sprintf("..%d", i)
+  }, "")
 }

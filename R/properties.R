@@ -17,7 +17,7 @@
 #' @export
 walsh_spectrum <- function(f) {
   f <- check_function(f)
-  .Call(walshTransform, f$table, f$n)
+  .Call(C_walshTransform, f$table, f$n)
 }
 
 #' Algebraic degree
@@ -25,15 +25,22 @@ walsh_spectrum <- function(f) {
 #' The largest number of variables in a monomial of the algebraic normal form;
 #' 0 for constant functions.
 #'
-#' @inheritParams walsh_spectrum
+#' @param f A `boolean_function`.
+#' @param ... Passed to methods.
 #' @return An integer from 0 to `n`.
 #' @examples
 #' algebraic_degree(from_polynomial("x1x2x3 + x4", n = 4))
 #' @export
-algebraic_degree <- function(f) {
+algebraic_degree <- function(f, ...) UseMethod("algebraic_degree")
+
+#' @export
+algebraic_degree.boolean_function <- function(f, ...) {
   f <- check_function(f)
-  .Call(degree, .Call(mobiusTransform, f$table, f$n), f$n)
+  .Call(C_degree, .Call(C_mobiusTransform, f$table, f$n), f$n)
 }
+
+#' @export
+algebraic_degree.default <- function(f, ...) check_function(f)
 
 #' Algebraic immunity
 #'
@@ -58,7 +65,7 @@ algebraic_degree <- function(f) {
 #' @export
 algebraic_immunity <- function(f) {
   f <- check_function(f)
-  .Call(algebraicImmunity, f$table, f$n)
+  .Call(C_algebraicImmunity, f$table, f$n)
 }
 
 # Above this many variables a profile leaves the immunity out (NA): for a
@@ -111,8 +118,25 @@ is_balanced <- function(f) {
 }
 
 #' @rdname spectral_properties
+#' @param order The order of the nonlinearity: the distance to the
+#'   functions of degree at most `order`. Only 1 is computed here.
+#' @param ... Passed to methods.
 #' @export
-nonlinearity <- function(f) spectral_properties(check_function(f))$nonlinearity
+nonlinearity <- function(f, ...) UseMethod("nonlinearity")
+
+#' @rdname spectral_properties
+#' @export
+nonlinearity.boolean_function <- function(f, order = 1, ...) {
+  f <- check_function(f)
+  order <- check_count(order, "order")
+  if (order != 1L) {
+    vantrix_abort("value", sprintf("`order` must be 1 for now, not %d.", order), argument = "order")
+  }
+  spectral_properties(f)$nonlinearity
+}
+
+#' @export
+nonlinearity.default <- function(f, ...) check_function(f)
 
 #' @rdname spectral_properties
 #' @export
@@ -128,7 +152,7 @@ is_bent <- function(f) spectral_properties(check_function(f))$bent
 
 # Every spectral property from one native summary c(max |W|, W(0), order).
 spectral_properties <- function(f) {
-  s <- .Call(walshSummary, f$table, f$n)
+  s <- .Call(C_walshSummary, f$table, f$n)
   size <- 2^f$n
   balanced <- s[2L] == 0L
   list(
@@ -139,4 +163,30 @@ spectral_properties <- function(f) {
     resiliency = if (balanced) s[3L] else -1L,
     bent = f$n %% 2L == 0L && s[1L] == 2^(f$n / 2)
   )
+}
+
+#' Evaluate a Boolean function at input indices
+#'
+#' @param f A `boolean_function`.
+#' @param x Input indices: whole numbers from 0 to `2^n - 1`; bit `i` of an
+#'   index is the value of variable `x(i+1)`.
+#' @param ... Passed to methods.
+#' @return An integer vector as long as `x`, entry `k` being `f(x[k])`, 0 or 1.
+#' @examples
+#' majority <- boolean_function("e8")
+#' evaluate(majority, 0:7)
+#' evaluate(majority, c(3, 5))
+#' @export
+evaluate <- function(f, x, ...) UseMethod("evaluate")
+
+#' @export
+evaluate.boolean_function <- function(f, x, ...) {
+  f <- check_function(f)
+  x <- check_indices(x, f$n)
+  f$table[x + 1]
+}
+
+#' @export
+evaluate.default <- function(f, x, ...) {
+  check_function(f)
 }

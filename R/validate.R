@@ -54,18 +54,38 @@ entry_functions <- function() {
 
 max_vars <- 30L
 
+# "a" or "an" before a word, for messages.
+a_or_an <- function(word) paste(if (grepl("^[aeiouAEIOU]", word)) "an" else "a", word)
+
+# A number as text with every digit that tells it apart from its
+# neighbours: 1 + 1e-15 must not print as 1, nor 1e9 + 1 as 1e+09.
+format_number <- function(x) {
+  if (is.na(x)) return("NA")
+  if (is.finite(x) && x == trunc(x) && abs(x) < 1e15) return(format(x, scientific = FALSE))
+  format(x, digits = 17)
+}
+
 # A short description of what a value is, for "found ..." in messages.
 describe <- function(x) {
   if (is.null(x)) return("NULL")
-  if (inherits(x, "boolean_function")) return(sprintf("a boolean_function of %d variables", x$n))
+  if (inherits(x, "boolean_function")) {
+    n <- if (is.list(x)) x[["n"]] else NULL
+    if (is.integer(n) && length(n) == 1L && !is.na(n)) {
+      return(sprintf("a boolean_function of %d variables", n))
+    }
+    return("a damaged boolean_function")
+  }
   if (is.factor(x)) return("a factor")
-  if (is.list(x)) return(sprintf("a list of length %d", length(x)))
+  if (is.environment(x)) return("an environment")
+  if (is.function(x)) return("a function")
+  if (is.list(x)) return(sprintf("a list of length %s", format_number(length(x))))
   if (length(x) == 1L && is.atomic(x)) {
     if (is.character(x)) return(paste("the string", encodeString(x, quote = "\"")))
-    if (is.numeric(x)) return(paste("the number", format(x)))
+    if (is.numeric(x)) return(paste("the number", format_number(x)))
     return(paste("the", typeof(x), "value", format(x)))
   }
-  sprintf("a %s vector of length %d", typeof(x), length(x))
+  if (!is.atomic(x)) return(a_or_an(typeof(x)))
+  sprintf("%s vector of length %s", a_or_an(typeof(x)), format_number(length(x)))
 }
 
 # n: one whole number from 0 to `max`, returned as an integer.
@@ -77,6 +97,36 @@ check_n <- function(n, arg = "n", max = max_vars) {
                                describe(n)), argument = arg)
   }
   as.integer(n)
+}
+
+# A whole number from 0 to `max`, returned as an integer.
+check_count <- function(x, arg, max = .Machine$integer.max) {
+  ok <- is.numeric(x) && !is.factor(x) && length(x) == 1L && !is.na(x) &&
+    x == trunc(x) && x >= 0 && x <= max
+  if (!ok) {
+    vantrix_abort("value", sprintf("`%s` must be a whole number from 0 to %s, not %s.", arg,
+                                   format_number(max), describe(x)), argument = arg)
+  }
+  as.integer(x)
+}
+
+# Input indices of a function of n variables: whole numbers 0 .. 2^n - 1,
+# returned as doubles (2^30 - 1 fits either, doubles keep x + 1 exact).
+check_indices <- function(x, n, arg = "x") {
+  if (!(is.numeric(x) || is.logical(x) && all(is.na(x))) || is.factor(x) || is.object(x)) {
+    vantrix_abort("type", sprintf("`%s` must be a vector of input indices, not %s.", arg,
+                                  describe(x)), argument = arg)
+  }
+  x <- as.double(x)
+  bad <- is.na(x) | x != trunc(x) | x < 0 | x > 2^n - 1
+  if (any(bad)) {
+    at <- which(bad)[1L]
+    vantrix_abort("index", sprintf(
+      "`%s` must hold whole numbers from 0 to 2^%d - 1 = %s, but entry %s is %s.", arg, n,
+      format_number(2^n - 1), format_number(at), format_number(x[at])),
+      argument = arg, position = at)
+  }
+  x
 }
 
 check_flag <- function(x, arg) {
@@ -92,6 +142,12 @@ check_string <- function(x, arg) {
     vantrix_abort("type", sprintf("`%s` must be a single string, not %s.", arg, describe(x)),
                   argument = arg)
   }
+  # enc2utf8() would turn bytes that are not UTF-8 into "<ff>"-style text, so
+  # they are refused before it runs; text marked latin1 converts cleanly.
+  if (Encoding(x) != "latin1" && !validUTF8(x)) {
+    vantrix_abort("type", sprintf("`%s` must be valid UTF-8 text; it holds bytes that are not.", arg),
+                  argument = arg)
+  }
   enc2utf8(x)
 }
 
@@ -101,7 +157,7 @@ check_string <- function(x, arg) {
 check_table <- function(x, n = NULL, arg = "x", what = "truth table") {
   if (!(is.integer(x) || is.double(x) || is.logical(x)) || is.factor(x) || is.object(x)) {
     vantrix_abort("type", sprintf(
-      "`%s` must be a %s of integer, double or logical 0/1 values, not %s.", arg, what,
+      "`%s` must be %s of integer, double or logical 0/1 values, not %s.", arg, a_or_an(what),
       describe(x)), argument = arg)
   }
   len <- length(x)
@@ -109,15 +165,16 @@ check_table <- function(x, n = NULL, arg = "x", what = "truth table") {
     k <- if (len >= 1) log2(len) else NA
     if (is.na(k) || k != round(k) || k > max_vars) {
       vantrix_abort("length", sprintf(
-        "`%s` must have 2^n entries for some n from 0 to %d, not %d.", arg, max_vars, len),
-        argument = arg, found = len)
+        "`%s` must have 2^n entries for some n from 0 to %d, not %s.", arg, max_vars,
+        format_number(len)), argument = arg, found = len)
     }
     n <- as.integer(k)
   } else {
     n <- check_n(n)
     if (len != 2^n) {
-      vantrix_abort("length", sprintf("`%s` must have 2^%d = %.0f entries for n = %d, not %d.",
-                                      arg, n, 2^n, n, len), argument = arg, found = len)
+      vantrix_abort("length", sprintf("`%s` must have 2^%d = %s entries for n = %d, not %s.",
+                                      arg, n, format_number(2^n), n, format_number(len)),
+                    argument = arg, found = len)
     }
   }
   values <- if (is.integer(x)) x else suppressWarnings(as.integer(x))
@@ -127,8 +184,9 @@ check_table <- function(x, n = NULL, arg = "x", what = "truth table") {
     (is.double(x) && any(values != x))
   if (bad) {
     at <- which(is.na(x) | (x != 0 & x != 1))[1L]
-    vantrix_abort("value", sprintf("`%s` must hold only 0 and 1, but entry %d is %s.", arg, at,
-                                   format(x[[at]])), argument = arg, position = at)
+    vantrix_abort("value", sprintf("`%s` must hold only 0 and 1, but entry %s is %s.", arg,
+                                   format_number(at), format_number(as.double(x[[at]]))),
+                  argument = arg, position = at)
   }
   if (!is.null(attributes(values))) attributes(values) <- NULL
   list(values = values, n = n)
@@ -140,27 +198,32 @@ check_function <- function(f, arg = "f") {
       "`%s` must be a boolean_function (see boolean_function()), not %s.", arg, describe(f)),
       argument = arg)
   }
-  validate_boolean_function(f, arg)
+  validate_boolean_function(f, sprintf("`%s`", arg))
 }
 
-# An operand of +, *, == or != : a boolean_function or the constant 0 or 1.
-# Returns the function, or the constant as an integer.
-check_operand <- function(x, op) {
-  if (inherits(x, "boolean_function")) return(validate_boolean_function(x, op))
+# An operand of an operator: a boolean_function or the constant 0 or 1.
+# Returns the function, or the constant as an integer. `op` describes the
+# operator for messages (list(label, side, call)).
+check_operand <- function(x, op, side) {
+  where <- if (side == "only") sprintf("the operand of `%s`", op$label) else
+    sprintf("the %s side of `%s`", side, op$label)
+  if (inherits(x, "boolean_function")) {
+    return(validate_boolean_function(x, where, call = op$call))
+  }
   if ((is.numeric(x) || is.logical(x)) && !is.object(x) && length(x) == 1L && !is.na(x) &&
       (x == 0 || x == 1)) {
     return(as.integer(x))
   }
   vantrix_abort("operand", sprintf(
-    "both sides of `%s` must be a boolean_function or the constant 0 or 1; found %s.", op,
-    describe(x)), operator = op)
+    "both sides of `%s` must be a boolean_function or the constant 0 or 1; %s is %s.",
+    op$label, where, describe(x)), operator = op$label, call = op$call)
 }
 
 check_same_n <- function(f, g, op) {
   if (f$n != g$n) {
     vantrix_abort("mismatch", sprintf(
-      "both sides of `%s` must have the same number of variables; found %d and %d.", op, f$n,
-      g$n), operator = op)
+      "both sides of `%s` must have the same number of variables; found %d and %d.", op$label,
+      f$n, g$n), operator = op$label, call = op$call)
   }
 }
 

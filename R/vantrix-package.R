@@ -23,5 +23,5 @@
 #' `vantrix_error_operand`, `vantrix_error_mismatch`.
 #'
 #' @keywords internal
-#' @useDynLib vantrix, .registration = TRUE
+#' @useDynLib vantrix, .registration = TRUE, .fixes = "C_"
 "_PACKAGE"

@@ -12,9 +12,9 @@ lib <- tree_library()
 library(vantrix, lib.loc = lib)
 options(width = 200)
 ns <- asNamespace("vantrix")
-walsh_routine <- ns$walshTransform
-mobius_routine <- ns$mobiusTransform
-degree_routine <- ns$degree
+walsh_routine <- ns$C_walshTransform
+mobius_routine <- ns$C_mobiusTransform
+degree_routine <- ns$C_degree
 
 sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "20 24 26"), " +")[[1]])
 free_bytes <- tryCatch({

@@ -4,13 +4,15 @@
 \alias{algebraic_degree}
 \title{Algebraic degree}
 \usage{
-algebraic_degree(f)
+algebraic_degree(f, ...)
 }
 \arguments{
-\item{f}{A `boolean_function`.}
+\item{f}{A \code{boolean_function}.}
+
+\item{...}{Passed to methods.}
 }
 \value{
-An integer from 0 to `n`.
+An integer from 0 to \code{n}.
 }
 \description{
 The largest number of variables in a monomial of the algebraic normal form;

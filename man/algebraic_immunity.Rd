@@ -7,21 +7,21 @@
 algebraic_immunity(f)
 }
 \arguments{
-\item{f}{A `boolean_function`.}
+\item{f}{A \code{boolean_function}.}
 }
 \value{
-An integer from 0 to `ceiling(n / 2)`.
+An integer from 0 to \code{ceiling(n / 2)}.
 }
 \description{
-The smallest degree of a nonzero function `g` with `f * g = 0` or
-`(f + 1) * g = 0`, that is, of an annihilator of `f` or of its complement.
-It is at most `ceiling(n / 2)` and at most the algebraic degree, and is 0
+The smallest degree of a nonzero function \code{g} with \code{f * g = 0} or
+\code{(f + 1) * g = 0}, that is, of an annihilator of \code{f} or of its complement.
+It is at most \code{ceiling(n / 2)} and at most the algebraic degree, and is 0
 only for constant functions. Computed exactly for any number of
 variables: the cost grows with the answer, so functions of low immunity
-are cheap at any `n`, while a random function of 16 variables takes about
+are cheap at any \code{n}, while a random function of 16 variables takes about
 a second and one of 18 about a minute. Before each degree the memory its
 systems need is estimated; if that exceeds the option
-`vantrix.immunity_memory` (bytes, default 4 GiB) the call stops with an
+\code{vantrix.immunity_memory} (bytes, default 4 GiB) the call stops with an
 error saying which degree was reached; for a random function of 20 or
 more variables that can come after minutes of work on the lower degrees.
 Press Ctrl-C to interrupt.

@@ -7,18 +7,18 @@
 \method{as.character}{boolean_function}(x, ...)
 }
 \arguments{
-\item{x}{A `boolean_function`.}
+\item{x}{A \code{boolean_function}.}
 
 \item{...}{Ignored.}
 }
 \value{
-A single string, e.g. `"x1x2 + x3 + 1"`.
+A single string, e.g. \code{"x1x2 + x3 + 1"}.
 }
 \description{
-Writes the ANF of `x` as a polynomial that [from_polynomial()] reads back:
+Writes the ANF of \code{x} as a polynomial that \code{\link[=from_polynomial]{from_polynomial()}} reads back:
 monomials by decreasing degree and, within a degree, in lexicographic order
-of their variables (`x1x2` before `x1x3` before `x2x3`), the constant 1
-last; `"0"` for the zero function.
+of their variables (\code{x1x2} before \code{x1x3} before \code{x2x3}), the constant 1
+last; \code{"0"} for the zero function.
 }
 \examples{
 as.character(boolean_function("e8"))

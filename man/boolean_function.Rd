@@ -7,32 +7,32 @@
 boolean_function(x, n = NULL)
 }
 \arguments{
-\item{x}{The truth table: a vector of `2^n` values 0 and 1 (integer, double
-or logical), entry `x + 1` being the value at input index `x`; or a
-single hexadecimal string; or a `boolean_function`, returned unchanged.}
+\item{x}{The truth table: a vector of \code{2^n} values 0 and 1 (integer, double
+or logical), entry \code{x + 1} being the value at input index \code{x}; or a
+single hexadecimal string; or a \code{boolean_function}, returned unchanged.}
 
 \item{n}{The number of variables, a whole number from 0 to 30. Optional:
-by default it follows from the length of `x`.}
+by default it follows from the length of \code{x}.}
 }
 \value{
-An object of class `boolean_function`: a list holding the truth
-  table (`table`, an integer vector of `2^n` zeros and ones) and the number
-  of variables (`n`).
+An object of class \code{boolean_function}: a list holding the truth
+table (\code{table}, an integer vector of \code{2^n} zeros and ones) and the number
+of variables (\code{n}).
 }
 \description{
-A Boolean function of `n` variables maps each input index `x` from 0 to
-`2^n - 1` to 0 or 1; bit `i` of `x` (bit 0 the least significant) is the
-value of variable `x(i+1)`. `boolean_function()` makes one from its truth
+A Boolean function of \code{n} variables maps each input index \code{x} from 0 to
+\code{2^n - 1} to 0 or 1; bit \code{i} of \code{x} (bit 0 the least significant) is the
+value of variable \code{x(i+1)}. \code{boolean_function()} makes one from its truth
 table, given as a vector of values or as a hexadecimal string.
 }
 \details{
 The hexadecimal form is the integer \eqn{\sum_x f(x) 2^x} written in base
-16, most significant digit first, with exactly `2^n / 4` digits (leading
-zeros kept) and an optional `0x` prefix; digits may be upper or lower case.
-So the majority function of 3 variables is `"e8"` and
-`x1 + x2 + x3 + x4` is `"6996"`. The number of digits gives `n`; for
-`n = 0` and `n = 1` the table fits in a single digit, whose value must be
-below `2^(2^n)`, and `n` must be given.
+16, most significant digit first, with exactly \code{2^n / 4} digits (leading
+zeros kept) and an optional \verb{0x} prefix; digits may be upper or lower case.
+So the majority function of 3 variables is \code{"e8"} and
+\code{x1 + x2 + x3 + x4} is \code{"6996"}. The number of digits gives \code{n}; for
+\code{n = 0} and \code{n = 1} the table fits in a single digit, whose value must be
+below \code{2^(2^n)}, and \code{n} must be given.
 }
 \examples{
 majority <- boolean_function("e8")
@@ -42,6 +42,6 @@ boolean_function(c(FALSE, TRUE, TRUE, TRUE))
 boolean_function("2", n = 1)
 }
 \seealso{
-[from_anf()], [from_polynomial()], [random_boolean_function()] for
-  other ways to make one; [truth_table()], [to_hex()] to get the table back.
+\code{\link[=from_anf]{from_anf()}}, \code{\link[=from_polynomial]{from_polynomial()}}, \code{\link[=random_boolean_function]{random_boolean_function()}} for
+other ways to make one; \code{\link[=truth_table]{truth_table()}}, \code{\link[=to_hex]{to_hex()}} to get the table back.
 }

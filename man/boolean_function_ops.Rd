@@ -3,42 +3,46 @@
 \name{boolean_function_ops}
 \alias{boolean_function_ops}
 \alias{Ops.boolean_function}
-\title{Arithmetic and comparison of Boolean functions}
+\title{Arithmetic, logic and comparison of Boolean functions}
 \usage{
 \method{Ops}{boolean_function}(e1, e2)
 }
 \arguments{
-\item{e1, e2}{`boolean_function`s of the same number of variables, or one
-of them the number 0 or 1 (or `FALSE`/`TRUE`).}
+\item{e1, e2}{\code{boolean_function}s of the same number of variables, or one
+of them the number 0 or 1 (or \code{FALSE}/\code{TRUE}).}
 }
 \value{
-`+`, `*` and `!`: a `boolean_function`. `==` and `!=`: a single
-  `TRUE` or `FALSE`. Other operators, other constants and operands of
-  different numbers of variables give classed errors
-  (`vantrix_error_operator`, `vantrix_error_operand`,
-  `vantrix_error_mismatch`).
+\code{+}, \code{*}, \code{&}, \code{|} and \code{!}: a \code{boolean_function}. \code{==} and \code{!=}: a
+single \code{TRUE} or \code{FALSE}. Other operators, other constants and operands
+of different numbers of variables give classed errors
+(\code{vantrix_error_operator}, \code{vantrix_error_operand},
+\code{vantrix_error_mismatch}).
 }
 \description{
 Boolean functions of the same number of variables form a ring under
-addition modulo 2 and multiplication: `f + g` is their sum (exclusive or),
-`f * g` their product (and), `!f` the complement `f + 1`. `f == g` and
-`f != g` compare whole functions. Either side may instead be the constant 0
-or 1, standing for the constant function of the other side's variables.
+addition modulo 2 and multiplication: \code{f + g} is their sum (exclusive or),
+\code{f * g} and \code{f & g} their product (and), \code{f | g} their or (\code{f + g + f * g}),
+\code{!f} the complement \code{f + 1}. Base R's \code{\link[=xor]{xor()}} works through these:
+\code{xor(f, g)} is \code{f + g}. \code{f == g} and \code{f != g} compare whole functions.
+Either side may instead be the constant 0 or 1 (or \code{FALSE}/\code{TRUE}),
+standing for the constant function of the other side's variables.
 }
 \details{
-Both act entry by entry on the truth tables: the sum through the native
-`add` routine, the product as the entry-wise product of the 0/1 tables,
-which is the AND and needs no transform.
+All act entry by entry on the truth tables: the sum through the native
+\code{add} routine, the product and the or on the 0/1 tables directly, which
+needs no transform.
 
-R's `!` binds more loosely than `==`, `+` and `*`, so `f * !g == 0` reads
-as `f * !(g == 0)`: write `f * (!g) == 0`.
+R's \code{!} binds more loosely than \code{==}, \code{+} and \code{*}, so \code{f * !g == 0} reads
+as \code{f * !(g == 0)}: write \code{f * (!g) == 0}.
 }
 \examples{
 f <- from_polynomial("x1x2", n = 3)
 g <- from_polynomial("x3", n = 3)
 f + g
 f * g
+f | g
+xor(f, g) == f + g
 !f
 f + 1 == !f
-f * g == 0
+f & g == 0
 }

@@ -7,21 +7,22 @@
 crypto_profile(...)
 }
 \arguments{
-\item{...}{`boolean_function`s, or lists of them, in any mix.}
+\item{...}{\code{boolean_function}s, or lists of them, in any mix.}
 }
 \value{
-A data frame with one row a function and the columns `name`
-  (the argument's name, or the argument itself as written, or for a list
-  element its name or `list[[i]]`), `n`, `weight`, `balanced`, `degree`,
-  `algebraic_immunity` (`NA` above 16 variables), `nonlinearity`,
-  `correlation_immunity`, `resiliency` and `bent`: integers and logicals,
-  ready for [write.csv()].
+A data frame with one row a function and the columns \code{name}
+(the argument's name, or the argument itself as written, or \code{..i} for
+the i-th argument when it came as a value, as through \code{\link[=do.call]{do.call()}}; for a
+list element its name or \code{list[[i]]}), \code{n}, \code{weight}, \code{balanced}, \code{degree},
+\code{algebraic_immunity} (\code{NA} above 16 variables), \code{nonlinearity},
+\code{correlation_immunity}, \code{resiliency} and \code{bent}: integers and logicals,
+ready for \code{\link[=write.csv]{write.csv()}}.
 }
 \description{
 Computes, for each function, the properties a cryptographer asks first:
-its number of variables, [hamming_weight()], [is_balanced()],
-[algebraic_degree()], [algebraic_immunity()], [nonlinearity()],
-[correlation_immunity()], [resiliency()] and [is_bent()].
+its number of variables, \code{\link[=hamming_weight]{hamming_weight()}}, \code{\link[=is_balanced]{is_balanced()}},
+\code{\link[=algebraic_degree]{algebraic_degree()}}, \code{\link[=algebraic_immunity]{algebraic_immunity()}}, \code{\link[=nonlinearity]{nonlinearity()}},
+\code{\link[=correlation_immunity]{correlation_immunity()}}, \code{\link[=resiliency]{resiliency()}} and \code{\link[=is_bent]{is_bent()}}.
 }
 \examples{
 crypto_profile(majority = boolean_function("e8"),
@@ -29,5 +30,5 @@ crypto_profile(majority = boolean_function("e8"),
                parity = from_polynomial("x1 + x2 + x3 + x4"))
 }
 \seealso{
-[summary.boolean_function()] for one function as a table.
+\code{\link[=summary.boolean_function]{summary.boolean_function()}} for one function as a table.
 }

@@ -10,17 +10,17 @@
 \method{print}{boolean_function}(x, ...)
 }
 \arguments{
-\item{x}{A `boolean_function`.}
+\item{x}{A \code{boolean_function}.}
 
 \item{...}{Ignored.}
 }
 \value{
-`format()`: a single string. `print()`: `x`, invisibly.
+\code{format()}: a single string. \code{print()}: \code{x}, invisibly.
 }
 \description{
-`format()` describes a function on one line: its number of variables, its
+\code{format()} describes a function on one line: its number of variables, its
 ANF when that is short, its truth table in hexadecimal (the leading 16
-digits followed by `...` when longer) and its weight. `print()` writes
+digits followed by \code{...} when longer) and its weight. \code{print()} writes
 that line.
 }
 \examples{

@@ -17,19 +17,19 @@ n_vars(f)
 to_hex(f)
 }
 \arguments{
-\item{f}{A `boolean_function`.}
+\item{f}{A \code{boolean_function}.}
 }
 \value{
-`truth_table()` and `anf()`: an integer vector of `2^n` zeros and
-  ones. `n_vars()`: an integer. `to_hex()`: a single string of
-  `max(1, 2^n / 4)` lower-case hexadecimal digits, without a prefix.
+\code{truth_table()} and \code{anf()}: an integer vector of \code{2^n} zeros and
+ones. \code{n_vars()}: an integer. \code{to_hex()}: a single string of
+\code{max(1, 2^n / 4)} lower-case hexadecimal digits, without a prefix.
 }
 \description{
-`truth_table()` gives the values at the inputs `0, ..., 2^n - 1`; `anf()`
-gives the algebraic normal form coefficient vector (entry `u + 1` is the
-coefficient of the monomial whose variables are the set bits of `u`);
-`n_vars()` gives the number of variables; `to_hex()` gives the truth table
-as a hexadecimal string (see [boolean_function()] for the convention).
+\code{truth_table()} gives the values at the inputs \verb{0, ..., 2^n - 1}; \code{anf()}
+gives the algebraic normal form coefficient vector (entry \code{u + 1} is the
+coefficient of the monomial whose variables are the set bits of \code{u});
+\code{n_vars()} gives the number of variables; \code{to_hex()} gives the truth table
+as a hexadecimal string (see \code{\link[=boolean_function]{boolean_function()}} for the convention).
 }
 \examples{
 f <- from_polynomial("x1x2 + x3")
@@ -39,5 +39,5 @@ n_vars(f)
 to_hex(f)
 }
 \seealso{
-[as.character.boolean_function()] for the ANF as text.
+\code{\link[=as.character.boolean_function]{as.character.boolean_function()}} for the ANF as text.
 }

@@ -7,19 +7,19 @@
 from_anf(coefficients, n = NULL)
 }
 \arguments{
-\item{coefficients}{The ANF coefficient vector: `2^n` values 0 and 1
+\item{coefficients}{The ANF coefficient vector: \code{2^n} values 0 and 1
 (integer, double or logical).}
 
 \item{n}{The number of variables, a whole number from 0 to 30. Optional:
-by default it follows from the length of `x`.}
+by default it follows from the length of \code{coefficients}.}
 }
 \value{
-A `boolean_function`; [anf()] gives `coefficients` back.
+A \code{boolean_function}; \code{\link[=anf]{anf()}} gives \code{coefficients} back.
 }
 \description{
 The algebraic normal form (ANF) writes a Boolean function as a sum modulo 2
-of monomials. Its coefficient vector has `2^n` entries: entry `u + 1` is the
-coefficient of the product of the variables whose bits are set in `u`, so
+of monomials. Its coefficient vector has \code{2^n} entries: entry \code{u + 1} is the
+coefficient of the product of the variables whose bits are set in \code{u}, so
 entry 1 is the constant term.
 }
 \examples{

@@ -10,20 +10,20 @@ from_polynomial(text, n = NULL)
 \item{text}{A single string.}
 
 \item{n}{The number of variables, from 0 to 30; by default the highest
-variable index in `text` (0 when there is none).}
+variable index in \code{text} (0 when there is none).}
 }
 \value{
-A `boolean_function`. A text that is not such a polynomial gives an
-  error of class `vantrix_error_polynomial` naming the first character that
-  does not fit, with its position.
+A \code{boolean_function}. A text that is not such a polynomial gives an
+error of class \code{vantrix_error_polynomial} naming the first character that
+does not fit, with its position.
 }
 \description{
-Reads a polynomial over GF(2) in the variables `x1`, `x2`, ..., such as
-`"x1*x2 + x3 + 1"`. Terms are joined by `+` (addition modulo 2); a term is a
-product of factors, written next to each other (`x1x2`) or joined by `*`;
-a factor is a variable `x1` ... `x30` or a constant `0` or `1`. Spaces may
+Reads a polynomial over GF(2) in the variables \code{x1}, \code{x2}, ..., such as
+\code{"x1*x2 + x3 + 1"}. Terms are joined by \code{+} (addition modulo 2); a term is a
+product of factors, written next to each other (\code{x1x2}) or joined by \code{*};
+a factor is a variable \code{x1} ... \code{x30} or a constant \code{0} or \code{1}. Spaces may
 stand between any two of these. Repeated variables and repeated terms follow
-the rules of GF(2): `x1x1` is `x1` and `x1 + x1` is `0`.
+the rules of GF(2): \code{x1x1} is \code{x1} and \code{x1 + x1} is \code{0}.
 }
 \examples{
 from_polynomial("x1*x2 + x3 + 1", n = 3)

@@ -8,18 +8,18 @@ random_boolean_function(n, balanced = FALSE)
 }
 \arguments{
 \item{n}{The number of variables, a whole number from 0 to 30 (at least 1
-when `balanced`).}
+when \code{balanced}).}
 
-\item{balanced}{`TRUE` for a function that takes the value 1 on exactly
+\item{balanced}{\code{TRUE} for a function that takes the value 1 on exactly
 half of its inputs.}
 }
 \value{
-A `boolean_function`.
+A \code{boolean_function}.
 }
 \description{
-Each of the `2^n` truth-table entries is 0 or 1 with equal chance, or, with
-`balanced = TRUE`, a set of `2^(n-1)` inputs drawn uniformly takes the
-value 1. Uses R's random number generator, so [set.seed()] reproduces it.
+Each of the \code{2^n} truth-table entries is 0 or 1 with equal chance, or, with
+\code{balanced = TRUE}, a set of \code{2^(n-1)} inputs drawn uniformly takes the
+value 1. Uses R's random number generator, so \code{\link[=set.seed]{set.seed()}} reproduces it.
 }
 \examples{
 set.seed(1)

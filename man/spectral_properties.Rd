@@ -5,6 +5,7 @@
 \alias{hamming_weight}
 \alias{is_balanced}
 \alias{nonlinearity}
+\alias{nonlinearity.boolean_function}
 \alias{correlation_immunity}
 \alias{resiliency}
 \alias{is_bent}
@@ -14,7 +15,9 @@ hamming_weight(f)
 
 is_balanced(f)
 
-nonlinearity(f)
+nonlinearity(f, ...)
+
+\method{nonlinearity}{boolean_function}(f, order = 1, ...)
 
 correlation_immunity(f)
 
@@ -23,30 +26,37 @@ resiliency(f)
 is_bent(f)
 }
 \arguments{
-\item{f}{A `boolean_function`.}
+\item{f}{A \code{boolean_function}.}
+
+\item{...}{Passed to methods.}
+
+\item{order}{The order of the nonlinearity: the distance to the
+functions of degree at most \code{order}. Only 1 is computed here.}
 }
 \value{
-`hamming_weight()`, `nonlinearity()`, `correlation_immunity()`,
-  `resiliency()`: an integer. `is_balanced()`, `is_bent()`: `TRUE` or
-  `FALSE`.
+\code{hamming_weight()}, \code{nonlinearity()}, \code{correlation_immunity()},
+\code{resiliency()}: an integer. \code{is_balanced()}, \code{is_bent()}: \code{TRUE} or
+\code{FALSE}.
 }
 \description{
-* `hamming_weight()`: the number of inputs where `f` is 1.
-* `is_balanced()`: whether that is exactly half of the `2^n` inputs.
-* `nonlinearity()`: the distance from `f` to the nearest affine function,
-  \eqn{2^{n-1} - \max_u |W(u)| / 2}{2^(n-1) - max |W(u)| / 2}.
-* `correlation_immunity()`: the largest `t` such that `W(u) = 0` for every
-  `u` of weight 1 to `t`: fixing any `t` inputs leaves the output's
-  distribution unchanged. Constant functions reach `n`.
-* `resiliency()`: that `t` when `f` is balanced, and -1 when it is not.
-* `is_bent()`: whether every `|W(u)|` equals `2^(n/2)`, which needs `n`
-  even; bent functions have the largest nonlinearity there is. (With
-  `n = 0` both constants meet this.)
+\itemize{
+\item \code{hamming_weight()}: the number of inputs where \code{f} is 1.
+\item \code{is_balanced()}: whether that is exactly half of the \code{2^n} inputs.
+\item \code{nonlinearity()}: the distance from \code{f} to the nearest affine function,
+\eqn{2^{n-1} - \max_u |W(u)| / 2}{2^(n-1) - max |W(u)| / 2}.
+\item \code{correlation_immunity()}: the largest \code{t} such that \code{W(u) = 0} for every
+\code{u} of weight 1 to \code{t}: fixing any \code{t} inputs leaves the output's
+distribution unchanged. Constant functions reach \code{n}.
+\item \code{resiliency()}: that \code{t} when \code{f} is balanced, and -1 when it is not.
+\item \code{is_bent()}: whether every \verb{|W(u)|} equals \code{2^(n/2)}, which needs \code{n}
+even; bent functions have the largest nonlinearity there is. (With
+\code{n = 0} both constants meet this.)
+}
 }
 \details{
 The weight is counted from the truth table; the others come from one
 native pass that computes the spectrum in scratch memory and keeps only
-`max |W(u)|`, `W(0)` and the correlation-immunity order.
+\verb{max |W(u)|}, \code{W(0)} and the correlation-immunity order.
 }
 \examples{
 bent <- from_polynomial("x1x2 + x3x4")

@@ -13,16 +13,16 @@
 \method{print}{summary_boolean_function}(x, ...)
 }
 \arguments{
-\item{object}{A `boolean_function`.}
+\item{object}{A \code{boolean_function}.}
 
 \item{...}{Ignored.}
 
-\item{x}{A `summary_boolean_function`.}
+\item{x}{A \code{summary_boolean_function}.}
 }
 \value{
-An object of class `summary_boolean_function`: a list of the
-  properties listed in [crypto_profile()] with the function itself as
-  `f`; its `print()` method shows them as one small table.
+An object of class \code{summary_boolean_function}: a list of the
+properties listed in \code{\link[=crypto_profile]{crypto_profile()}} with the function itself as
+\code{f}; its \code{print()} method shows them as one small table.
 }
 \description{
 Summary of a Boolean function

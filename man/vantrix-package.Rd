@@ -6,16 +6,16 @@
 \alias{vantrix-package}
 \title{vantrix: cryptographic properties of Boolean functions}
 \description{
-A Boolean function of `n` variables, `n` from 0 to 30, is an object of
-class `boolean_function` holding its truth table; bit `i` of an input index
-is the value of variable `x(i+1)`. Make one with [boolean_function()] (from
-a truth table or a hexadecimal string), [from_anf()], [from_polynomial()]
-or [random_boolean_function()]; combine them with `+`, `*` and `!`
-([boolean_function_ops]); and ask for their properties:
-[walsh_spectrum()], [algebraic_degree()], [algebraic_immunity()],
-[hamming_weight()], [is_balanced()], [nonlinearity()],
-[correlation_immunity()], [resiliency()], [is_bent()], or all of them at
-once with [summary.boolean_function()] and [crypto_profile()].
+A Boolean function of \code{n} variables, \code{n} from 0 to 30, is an object of
+class \code{boolean_function} holding its truth table; bit \code{i} of an input index
+is the value of variable \code{x(i+1)}. Make one with \code{\link[=boolean_function]{boolean_function()}} (from
+a truth table or a hexadecimal string), \code{\link[=from_anf]{from_anf()}}, \code{\link[=from_polynomial]{from_polynomial()}}
+or \code{\link[=random_boolean_function]{random_boolean_function()}}; combine them with \code{+}, \code{*} and \code{!}
+(\link{boolean_function_ops}); and ask for their properties:
+\code{\link[=walsh_spectrum]{walsh_spectrum()}}, \code{\link[=algebraic_degree]{algebraic_degree()}}, \code{\link[=algebraic_immunity]{algebraic_immunity()}},
+\code{\link[=hamming_weight]{hamming_weight()}}, \code{\link[=is_balanced]{is_balanced()}}, \code{\link[=nonlinearity]{nonlinearity()}},
+\code{\link[=correlation_immunity]{correlation_immunity()}}, \code{\link[=resiliency]{resiliency()}}, \code{\link[=is_bent]{is_bent()}}, or all of them at
+once with \code{\link[=summary.boolean_function]{summary.boolean_function()}} and \code{\link[=crypto_profile]{crypto_profile()}}.
 }
 \details{
 The work is done by a native core in C++ that computes the Walsh-Hadamard
@@ -23,11 +23,11 @@ spectrum, the Moebius transform between the truth table and the algebraic
 normal form, the algebraic degree, the algebraic immunity, and the sum and
 product of functions.
 
-Errors are conditions of class `vantrix_error` and of a class naming the
-kind of fault: `vantrix_error_type`, `vantrix_error_length`,
-`vantrix_error_value`, `vantrix_error_n`, `vantrix_error_hex`,
-`vantrix_error_polynomial`, `vantrix_error_operator`,
-`vantrix_error_operand`, `vantrix_error_mismatch`.
+Errors are conditions of class \code{vantrix_error} and of a class naming the
+kind of fault: \code{vantrix_error_type}, \code{vantrix_error_length},
+\code{vantrix_error_value}, \code{vantrix_error_n}, \code{vantrix_error_hex},
+\code{vantrix_error_polynomial}, \code{vantrix_error_operator},
+\code{vantrix_error_operand}, \code{vantrix_error_mismatch}.
 }
 \author{
 \strong{Maintainer}: vantrix developers \email{dev@vantrix.invalid} [copyright holder]

@@ -7,16 +7,16 @@
 walsh_spectrum(f)
 }
 \arguments{
-\item{f}{A `boolean_function`.}
+\item{f}{A \code{boolean_function}.}
 }
 \value{
-An integer vector of `2^n` coefficients, entry `u + 1` being
-  `W(u)`. Their squares sum to `4^n`.
+An integer vector of \code{2^n} coefficients, entry \code{u + 1} being
+\code{W(u)}. Their squares sum to \code{4^n}.
 }
 \description{
-The Walsh coefficient of `f` at `u` is
+The Walsh coefficient of \code{f} at \code{u} is
 \eqn{W(u) = \sum_x (-1)^{f(x) + u \cdot x}}{W(u) = sum over x of (-1)^(f(x) + u.x)},
-where \eqn{u \cdot x}{u.x} is the parity of the bits that `u` and `x` share.
+where \eqn{u \cdot x}{u.x} is the parity of the bits that \code{u} and \code{x} share.
 }
 \examples{
 walsh_spectrum(boolean_function("e8"))

@@ -188,6 +188,9 @@ test_that("every constructor's bad input gives its classed error", {
     list(quote(from_polynomial("x1 1")), "vantrix_error_polynomial"),
     list(quote(from_polynomial("x")), "vantrix_error_polynomial"),
     list(quote(from_polynomial("x0")), "vantrix_error_polynomial"),
+    list(quote(from_polynomial("x01")), "vantrix_error_polynomial"),
+    list(quote(from_polynomial("x0001 + x2")), "vantrix_error_polynomial"),
+    list(quote(from_polynomial("x1", n = 0)), "vantrix_error_polynomial"),
     list(quote(from_polynomial("x31")), "vantrix_error_polynomial"),
     list(quote(from_polynomial("x99999999999999")), "vantrix_error_polynomial"),
     list(quote(from_polynomial("X1")), "vantrix_error_polynomial"),
@@ -225,7 +228,7 @@ test_that("error messages say what was expected and what was found", {
   expect_identical(err$position, 10L)
 })
 
-test_that("operators other than +, *, !, ==, != and mixed or odd operands are refused", {
+test_that("operators other than +, *, &, |, !, ==, != and mixed or odd operands are refused", {
   f <- boolean_function("e8")
   g <- boolean_function("6996")
   cases <- list(
@@ -236,7 +239,11 @@ test_that("operators other than +, *, !, ==, != and mixed or odd operands are re
     list(quote(f - f), "vantrix_error_operator"),
     list(quote(-f), "vantrix_error_operator"),
     list(quote(f < f), "vantrix_error_operator"),
-    list(quote(f & f), "vantrix_error_operator"),
+    list(quote(f & g), "vantrix_error_mismatch"),
+    list(quote(f | g), "vantrix_error_mismatch"),
+    list(quote(xor(f, g)), "vantrix_error_mismatch"),
+    list(quote(f & 2), "vantrix_error_operand"),
+    list(quote(f | NA), "vantrix_error_operand"),
     list(quote(f^2), "vantrix_error_operator"),
     list(quote(f + 2), "vantrix_error_operand"),
     list(quote(f * -1), "vantrix_error_operand"),
@@ -247,5 +254,87 @@ test_that("operators other than +, *, !, ==, != and mixed or odd operands are re
   )
   for (case in cases) {
     expect_error(eval(case[[1]]), class = case[[2]], label = deparse(case[[1]]))
+  }
+})
+
+test_that("& is the product, | the or, and base xor() works through them", {
+  set.seed(15)
+  for (n in 0:8) {
+    f <- random_function(n)
+    g <- random_function(n)
+    a <- truth_table(f)
+    b <- truth_table(g)
+    expect_identical(truth_table(f & g), bitwAnd(a, b))
+    expect_identical(truth_table(f | g), bitwOr(a, b))
+    expect_true((f | g) == f + g + f * g)
+    expect_true(xor(f, g) == f + g)
+    expect_true(xor(f, 1) == !f)
+  }
+  f <- boolean_function("e8")
+  cases <- list(
+    list(quote(f & 0), "00"), list(quote(1 & f), "e8"), list(quote(f | 0), "e8"),
+    list(quote(TRUE | f), "ff"), list(quote(f & TRUE), "e8"), list(quote(FALSE | f), "e8")
+  )
+  for (case in cases) expect_identical(to_hex(eval(case[[1]])), case[[2]], label = deparse(case[[1]]))
+})
+
+test_that("evaluate gives f at input indices, vectorised, and refuses other indices", {
+  set.seed(16)
+  for (n in c(0, 1, 5, 9)) {
+    f <- random_function(n)
+    x <- sample(0:(2^n - 1), 20, replace = TRUE)
+    expect_identical(evaluate(f, x), truth_table(f)[x + 1])
+    expect_identical(evaluate(f, as.double(x)), truth_table(f)[x + 1])
+  }
+  f <- boolean_function("e8")
+  expect_identical(evaluate(f, integer(0)), integer(0))
+  bad <- list(8, -1, 2.5, NA, NaN, Inf, 2^31)
+  for (x in bad) expect_error(evaluate(f, c(0, x)), "entry 2 is", class = "vantrix_error_index",
+                              label = format(x))
+  expect_error(evaluate(f, "1"), class = "vantrix_error_type")
+  expect_error(evaluate(f, factor(1)), class = "vantrix_error_type")
+  expect_error(evaluate("e8", 1), class = "vantrix_error_type")
+})
+
+test_that("errors name the function the user called, and the operator's side", {
+  f <- boolean_function("e8")
+  err <- tryCatch(nonlinearity(1), error = identity)
+  expect_identical(err$call, quote(nonlinearity(1)))
+  err <- tryCatch(boolean_function(c(0, 1, 1)), error = identity)
+  expect_identical(err$call, quote(boolean_function(c(0, 1, 1))))
+  err <- tryCatch(do.call(to_hex, list(c(0, 1, 1, 0))), error = identity)
+  expect_identical(err$call, quote(to_hex(...)))
+  err <- tryCatch(xor(f, boolean_function("6996")), error = identity)
+  expect_match(conditionMessage(err), "both sides of `xor()`", fixed = TRUE)
+  expect_identical(err$call[[1]], quote(xor))
+  damaged <- structure(list(table = c(0L, 1L, 1L), n = 2L), class = "boolean_function")
+  expect_error(f + damaged, "the right side of `+` is a damaged boolean_function", fixed = TRUE)
+  expect_error(!damaged, "the operand of `!` is a damaged", fixed = TRUE)
+  err <- tryCatch(f * 2, error = identity)
+  expect_identical(err$call, quote(f * 2))
+})
+
+test_that("messages name the real cause with exact numbers", {
+  env_function <- structure(new.env(), class = "boolean_function")
+  cases <- list(
+    list(quote(from_anf(structure(list(table = 1L, n = NULL), class = "boolean_function"))),
+         "not a damaged boolean_function"),
+    list(quote(nonlinearity(structure(list(table = 1L, n = 0.5), class = "boolean_function"))),
+         "is a damaged boolean_function"),
+    list(quote(nonlinearity(env_function)), "is a damaged boolean_function"),
+    list(quote(boolean_function(c(0, 1 + 1e-15))), "entry 2 is 1.0000000000000011"),
+    list(quote(random_boolean_function(1e9 + 1)), "not the number 1000000001"),
+    list(quote(from_polynomial("x1", n = 0)), "with n = 0 there are no variables"),
+    list(quote(from_polynomial("x01")), "without leading zeros"),
+    list(quote(boolean_function(new.env())), "not an environment"),
+    list(quote(from_anf(new.env())), "must be an ANF coefficient vector"),
+    list(quote(boolean_function("e\xff")), "valid UTF-8"),
+    list(quote(from_polynomial("x1 + \xff")), "valid UTF-8")
+  )
+  for (case in cases) {
+    err <- tryCatch(eval(case[[1]]), error = identity)
+    expect_s3_class(err, "vantrix_error")
+    expect_true(nzchar(conditionMessage(err)), label = deparse(case[[1]]))
+    expect_match(conditionMessage(err), case[[2]], fixed = TRUE, label = deparse(case[[1]]))
   }
 })

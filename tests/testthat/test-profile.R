@@ -80,3 +80,11 @@ test_that("crypto_profile and summary refuse what is not a boolean_function", {
   expect_error(crypto_profile(damaged), "damaged", class = "vantrix_error_type")
   expect_error(crypto_profile(list(damaged)), "damaged", class = "vantrix_error_type")
 })
+
+test_that("arguments passed as values are labelled by position, never deparsed", {
+  set.seed(32)
+  f <- random_boolean_function(12)
+  p <- do.call(crypto_profile, list(f, majority = boolean_function("e8"), list(f)))
+  expect_identical(p$name, c("..1", "majority", "..3[[1]]"))
+  expect_identical(crypto_profile(f)$name, "f")
+})
