@@ -190,3 +190,16 @@ evaluate.boolean_function <- function(f, x, ...) {
 evaluate.default <- function(f, x, ...) {
   check_function(f)
 }
+
+#' Distribution of the absolute Walsh coefficients
+#'
+#' How often each absolute value of the Walsh spectrum occurs.
+#'
+#' @param f A `boolean_function`.
+#' @param ... Passed to methods.
+#' @return A data frame with columns `value` and `count`, ascending by value.
+#' @export
+absolute_walsh_spectrum <- function(f, ...) UseMethod("absolute_walsh_spectrum")
+
+#' @export
+absolute_walsh_spectrum.default <- function(f, ...) check_function(f)

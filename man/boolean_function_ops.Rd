@@ -32,8 +32,9 @@ All act entry by entry on the truth tables: the sum through the native
 \code{add} routine, the product and the or on the 0/1 tables directly, which
 needs no transform.
 
-R's \code{!} binds more loosely than \code{==}, \code{+} and \code{*}, so \code{f * !g == 0} reads
-as \code{f * !(g == 0)}: write \code{f * (!g) == 0}.
+R's \code{!}, \code{&} and \code{|} bind more loosely than \code{==}, \code{+} and \code{*}, so
+\code{f * !g == 0} reads as \code{f * !(g == 0)} and \code{f | g == h} as
+\code{f | (g == h)}: write \code{f * (!g) == 0} and \code{(f | g) == h}.
 }
 \examples{
 f <- from_polynomial("x1x2", n = 3)
