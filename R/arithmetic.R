@@ -40,7 +40,7 @@ Ops.boolean_function <- function(e1, e2) {
   op <- operator_context(.Generic, parent)
   if (.Generic == "!") {
     f <- check_operand(e1, op, "only")
-    return(new_boolean_function(1L - f$table, f$n))
+    return(combine_functions("not", f, NULL))
   }
   if (!(.Generic %in% c("+", "*", "&", "|", "==", "!=")) || missing(e2)) {
     vantrix_abort("operator", sprintf(
@@ -50,31 +50,45 @@ Ops.boolean_function <- function(e1, e2) {
   }
   a <- check_operand(e1, op, "left")
   b <- check_operand(e2, op, "right")
-  # Put the function first; every operator here is symmetric.
+  # Put a function first; every operator here is symmetric.
   if (!inherits(a, "boolean_function")) {
     swap <- a
     a <- b
     b <- swap
   }
+  size <- recycled_size(length(a), length(b), op)
+  a <- vctrs::vec_recycle(a, size)
   if (inherits(b, "boolean_function")) {
+    b <- vctrs::vec_recycle(b, size)
     check_same_n(a, b, op)
-    switch(.Generic,
-      "+" = new_boolean_function(.Call(C_add, a$table, b$table, a$n), a$n),
-      "*" = , "&" = new_boolean_function(a$table * b$table, a$n),
-      "|" = new_boolean_function(bitwOr(a$table, b$table), a$n),
-      "==" = identical(a$table, b$table),
-      "!=" = !identical(a$table, b$table)
-    )
   } else {
-    constant <- function(value) new_boolean_function(rep.int(value, length(a$table)), a$n)
-    switch(.Generic,
-      "+" = if (b == 0L) a else new_boolean_function(1L - a$table, a$n),
-      "*" = , "&" = if (b == 1L) a else constant(0L),
-      "|" = if (b == 0L) a else constant(1L),
-      "==" = is_constant(a, b),
-      "!=" = !is_constant(a, b)
-    )
+    b <- rep.int(b, size)
   }
+  result <- combine_functions(switch(.Generic, "+" = "xor", "*" = , "&" = "and", "|" = "or",
+                                     "equal"), a, b)
+  if (.Generic == "!=") !result else result
+}
+
+# vctrs' recycling rule: equal lengths, or one of them 1.
+recycled_size <- function(la, lb, op) {
+  if (la == lb || lb == 1L) return(la)
+  if (la == 1L) return(lb)
+  vantrix_abort("length", sprintf(
+    "both sides of `%s` must have the same length, or one of them length 1; found %d and %d.",
+    op$label, la, lb), operator = op$label, call = op$call)
+}
+
+# a: functions; b: functions of the same length, constants 0/1, or NULL (for "not").
+combine_functions <- function(op, a, b) {
+  out <- if (inherits(b, "boolean_function")) {
+    .Call(C_combineFunctions, op, fn_n(a), fn_bits(a), fn_n(b), fn_bits(b))
+  } else {
+    .Call(C_combineFunctions, op, fn_n(a), fn_bits(a), NULL, if (is.null(b)) integer(length(a)) else b)
+  }
+  if (op == "equal") return(out)
+  ns <- fn_n(a)
+  if (inherits(b, "boolean_function")) ns[is.na(fn_n(b))] <- NA_integer_
+  new_boolean_function(ns, out)
 }
 
 # How an operator names itself in messages: base R's xor() is written with
@@ -87,8 +101,4 @@ operator_context <- function(generic, parent) {
   call <- sys.call(-1L)
   call[[1L]] <- as.name(generic)
   list(label = generic, call = call)
-}
-
-is_constant <- function(f, value) {
-  if (value == 1L) min(f$table) == 1L else max(f$table) == 0L
 }

@@ -1,28 +1,3 @@
-# A boolean_function is a list holding the truth table (an integer vector of
-# 2^n zeros and ones, entry x + 1 being f(x), bit i of x the value of x(i+1))
-# and n. It holds nothing else: the ANF and the spectrum are computed when
-# asked for, never cached, so an object costs one table.
-
-new_boolean_function <- function(table, n) {
-  structure(list(table = table, n = n), class = "boolean_function")
-}
-
-# The shape an object must have before its table goes to a native routine.
-# Checks stay O(1): the 0/1 values are guaranteed by the constructors, and
-# rescanning 2^n entries on every call would cost as much as some properties.
-validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
-  parts <- if (typeof(f) == "list") unclass(f) else NULL
-  ok <- is.list(parts) && identical(names(parts), c("table", "n")) &&
-    is.integer(parts$n) && length(parts$n) == 1L && !is.na(parts$n) && parts$n >= 0L &&
-    parts$n <= max_vars && is.integer(parts$table) && length(parts$table) == 2^parts$n
-  if (!ok) {
-    vantrix_abort("type", sprintf(paste0(
-      "%s is a damaged boolean_function: it must hold an integer `table` of 2^n entries and ",
-      "an integer `n` from 0 to %d."), label, max_vars), call = call)
-  }
-  f
-}
-
 #' Create a Boolean function
 #'
 #' A Boolean function of `n` variables maps each input index `x` from 0 to
@@ -38,14 +13,18 @@ validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
 #' `n = 0` and `n = 1` the table fits in a single digit, whose value must be
 #' below `2^(2^n)`, and `n` must be given.
 #'
-#' @param x The truth table: a vector of `2^n` values 0 and 1 (integer, double
-#'   or logical), entry `x + 1` being the value at input index `x`; or a
-#'   single hexadecimal string; or a `boolean_function`, returned unchanged.
-#' @param n The number of variables, a whole number from 0 to 30. Optional:
-#'   by default it follows from the length of `x`.
-#' @return An object of class `boolean_function`: a list holding the truth
-#'   table (`table`, an integer vector of `2^n` zeros and ones) and the number
-#'   of variables (`n`).
+#' @param x The truth table or tables: a vector of `2^n` values 0 and 1
+#'   (integer, double or logical), entry `x + 1` being the value at input
+#'   index `x`; a matrix with one column a function; a list of such vectors
+#'   (or of hexadecimal strings); a character vector of hexadecimal strings,
+#'   one a function; or a `boolean_function`, returned unchanged.
+#' @param n The number of variables, a whole number from 0 to 30, or one a
+#'   function. Optional: by default it follows from the length of each table
+#'   or string.
+#' @return A `boolean_function` vector with one element a function (a
+#'   single table or string gives a vector of length one). It stores each
+#'   truth table packed one bit an entry; [truth_table()] and [to_hex()] give
+#'   it back.
 #' @seealso [from_anf()], [from_polynomial()], [random_boolean_function()] for
 #'   other ways to make one; [truth_table()], [to_hex()] to get the table back.
 #' @examples
@@ -54,23 +33,68 @@ validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
 #' boolean_function(c(0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0))
 #' boolean_function(c(FALSE, TRUE, TRUE, TRUE))
 #' boolean_function("2", n = 1)
+#' boolean_function(c("e8", "96", "6996"))
+#' boolean_function(matrix(c(0, 1, 1, 1, 0, 0, 0, 1), 4))
 #' @export
 boolean_function <- function(x, n = NULL) {
   if (inherits(x, "boolean_function")) {
-    if (!is.null(n) && check_n(n) != x$n) {
-      vantrix_abort("n", sprintf("`x` has %d variables, not n = %d.", x$n, check_n(n)))
+    x <- check_functions(x, "x")
+    if (!is.null(n)) {
+      n <- check_n_vector(n, length(x))
+      have <- fn_n(x)
+      bad <- which(!is.na(have) & have != n)
+      if (length(bad) > 0L) {
+        vantrix_abort("n", sprintf("element %d of `x` has %d variables, not n = %d.", bad[1L],
+                                   have[bad[1L]], n[bad[1L]]))
+      }
     }
     return(x)
   }
-  if (is.character(x)) {
-    text <- check_string(x, "x")
-    h <- parse_hex(text, if (is.null(n)) NULL else check_n(n))
-    return(new_boolean_function(h$table, h$n))
-  }
-  t <- check_table(x, n, arg = "x", what = "truth table")
-  new_boolean_function(t$values, t$n)
+  tables_to_functions(x, n, arg = "x", anf = FALSE)
 }
 
+# The shapes a constructor takes, as a list of tables and hex strings:
+# a character vector, a list, a matrix (one column a function) or a single
+# table.
+as_table_list <- function(x, arg) {
+  if (is.character(x)) return(as.list(x))
+  if (is.list(x) && !is.object(x)) return(x)
+  if (is.matrix(x) && (is.numeric(x) || is.logical(x))) {
+    return(lapply(seq_len(ncol(x)), function(j) x[, j]))
+  }
+  list(x)
+}
+
+# Functions from tables (truth tables, or ANF coefficients when anf is set)
+# and, for truth tables, hex strings.
+tables_to_functions <- function(x, n, arg, anf) {
+  what <- if (anf) "ANF coefficient vector" else "truth table"
+  items <- as_table_list(x, arg)
+  count <- length(items)
+  if (!is.null(n)) n <- check_n_vector(n, count)
+  ns <- integer(count)
+  values <- vector("list", count)
+  strings <- logical(count)
+  for (i in seq_len(count)) {
+    item <- items[[i]]
+    label <- if (count == 1L && !is.list(x) && !is.character(x)) arg else sprintf("%s[[%d]]", arg, i)
+    if (is.character(item) && !anf) {
+      text <- check_string(item, label)
+      h <- parse_hex(text, if (is.null(n)) NULL else n[i], label)
+      ns[i] <- h$n
+      values[[i]] <- h$digits
+      strings[i] <- TRUE
+    } else {
+      t <- check_table(item, if (is.null(n)) NULL else n[i], arg = label, what = what)
+      ns[i] <- t$n
+      values[[i]] <- t$values
+    }
+  }
+  bits <- vector("list", count)
+  if (any(strings)) bits[strings] <- .Call(C_hexToWords, unlist(values[strings]), ns[strings])
+  if (any(!strings)) bits[!strings] <- .Call(C_packTables, values[!strings], ns[!strings], anf)
+  new_boolean_function(ns, bits)
+}
 #' Create a Boolean function from its algebraic normal form
 #'
 #' The algebraic normal form (ANF) writes a Boolean function as a sum modulo 2
@@ -79,17 +103,21 @@ boolean_function <- function(x, n = NULL) {
 #' entry 1 is the constant term.
 #'
 #' @param coefficients The ANF coefficient vector: `2^n` values 0 and 1
-#'   (integer, double or logical).
+#'   (integer, double or logical); or a matrix with one column a function, or
+#'   a list of such vectors.
 #' @param n The number of variables, a whole number from 0 to 30. Optional:
 #'   by default it follows from the length of `coefficients`.
-#' @return A `boolean_function`; [anf()] gives `coefficients` back.
+#' @return A `boolean_function` vector, one element a function; [anf()]
+#'   gives `coefficients` back.
 #' @examples
 #' # x1x2 + 1 on two variables: constant term and the monomial with mask 3
 #' from_anf(c(1, 0, 0, 1))
 #' @export
 from_anf <- function(coefficients, n = NULL) {
-  t <- check_table(coefficients, n, arg = "coefficients", what = "ANF coefficient vector")
-  new_boolean_function(.Call(C_mobiusTransform, t$values, t$n), t$n)
+  if (is.character(coefficients) || inherits(coefficients, "boolean_function")) {
+    check_table(coefficients, n, arg = "coefficients", what = "ANF coefficient vector")
+  }
+  tables_to_functions(coefficients, n, arg = "coefficients", anf = TRUE)
 }
 
 #' Create a Boolean function from a polynomial
@@ -101,48 +129,111 @@ from_anf <- function(coefficients, n = NULL) {
 #' stand between any two of these. Repeated variables and repeated terms follow
 #' the rules of GF(2): `x1x1` is `x1` and `x1 + x1` is `0`.
 #'
-#' @param text A single string.
-#' @param n The number of variables, from 0 to 30; by default the highest
-#'   variable index in `text` (0 when there is none).
-#' @return A `boolean_function`. A text that is not such a polynomial gives an
-#'   error of class `vantrix_error_polynomial` naming the first character that
-#'   does not fit, with its position.
+#' @param text A character vector, one polynomial a function.
+#' @param n The number of variables, from 0 to 30 (one for all, or one a
+#'   polynomial); by default the highest variable index in each text (0 when
+#'   there is none).
+#' @return A `boolean_function` vector, one element a polynomial. A text that
+#'   is not such a polynomial gives an error of class
+#'   `vantrix_error_polynomial` naming the text, the first character that
+#'   does not fit, and its position.
 #' @examples
 #' from_polynomial("x1*x2 + x3 + 1", n = 3)
 #' from_polynomial("x1x2 + x3x4")
+#' from_polynomial(c("x1x2", "x1 + x2", "x1x2 + 1"))
 #' @export
 from_polynomial <- function(text, n = NULL) {
-  text <- check_string(text, "text")
-  if (!is.null(n)) n <- check_n(n)
-  p <- parse_polynomial(text, n)
-  new_boolean_function(.Call(C_mobiusTransform, p$anf, p$n), p$n)
+  if (!is.character(text)) {
+    vantrix_abort("type", sprintf("`text` must be a character vector of polynomials, not %s.",
+                                  describe(text)), argument = "text")
+  }
+  count <- length(text)
+  if (!is.null(n)) n <- check_n_vector(n, count)
+  anfs <- vector("list", count)
+  ns <- integer(count)
+  for (i in seq_len(count)) {
+    label <- if (count == 1L) "text" else sprintf("text[%d]", i)
+    one <- check_string(text[i], label)
+    p <- parse_polynomial(one, if (is.null(n)) NULL else n[i], label)
+    anfs[[i]] <- p$anf
+    ns[i] <- p$n
+  }
+  new_boolean_function(ns, .Call(C_packTables, anfs, ns, TRUE))
 }
 
-#' Draw a random Boolean function
+#' Draw random Boolean functions
 #'
 #' Each of the `2^n` truth-table entries is 0 or 1 with equal chance, or, with
 #' `balanced = TRUE`, a set of `2^(n-1)` inputs drawn uniformly takes the
-#' value 1. Uses R's random number generator, so [set.seed()] reproduces it.
+#' value 1. The draws come from a native generator seeded from R's random
+#' number generator, so [set.seed()] reproduces them; `count` functions are
+#' drawn in chunks of a fixed size (option `vantrix.chunk_size`), chunk `k`
+#' from the `k`-th L'Ecuyer-CMRG stream derived from the session's seed, so
+#' the result is the same whether the chunks run in order or on the workers
+#' of a [future::plan()].
 #'
 #' @param n The number of variables, a whole number from 0 to 30 (at least 1
 #'   when `balanced`).
-#' @param balanced `TRUE` for a function that takes the value 1 on exactly
-#'   half of its inputs.
-#' @return A `boolean_function`.
+#' @param balanced `TRUE` for functions that take the value 1 on exactly
+#'   half of their inputs.
+#' @param count How many functions to draw.
+#' @return A `boolean_function` vector of `count` functions.
 #' @examples
 #' set.seed(1)
 #' random_boolean_function(4)
 #' random_boolean_function(6, balanced = TRUE)
+#' nonlinearity(random_boolean_function(8, TRUE, count = 5))
 #' @export
-random_boolean_function <- function(n, balanced = FALSE) {
+random_boolean_function <- function(n, balanced = FALSE, count = 1) {
   n <- check_n(n)
   balanced <- check_flag(balanced, "balanced")
-  size <- 2^n
-  if (!balanced) return(new_boolean_function(sample.int(2L, size, replace = TRUE) - 1L, n))
-  if (n == 0L) {
+  count <- check_count(count, "count", max = 2^31 - 1)
+  if (balanced && n == 0L) {
     vantrix_abort("n", "a balanced function needs `n` of at least 1, not 0.", argument = "n")
   }
-  table <- integer(size)
-  table[sample.int(size, size / 2)] <- 1L
-  new_boolean_function(table, n)
+  size <- chunk_size()
+  counts <- chunk_counts(count, size)
+  seeds <- chunk_seeds(length(counts))
+  pieces <- if (use_workers() && length(counts) > 1L) {
+    future.apply::future_mapply(random_chunk, counts, seeds, MoreArgs = list(n = n, balanced = balanced),
+                                SIMPLIFY = FALSE, future.seed = FALSE)
+  } else {
+    mapply(random_chunk, counts, seeds, MoreArgs = list(n = n, balanced = balanced), SIMPLIFY = FALSE)
+  }
+  new_boolean_function(rep.int(n, count), unlist(pieces, recursive = FALSE))
+}
+
+random_chunk <- function(count, seed, n, balanced) {
+  .Call(C_randomFunctions, n, count, balanced, seed)
+}
+
+chunk_counts <- function(count, size) {
+  if (count == 0L) return(integer())
+  full <- count %/% size
+  c(rep.int(size, full), if (count %% size > 0L) count %% size)
+}
+
+# One L'Ecuyer-CMRG stream a chunk: the first derived from one draw of the
+# session's generator (which advances it, so successive calls differ), each
+# next one with parallel::nextRNGStream(). The session's generator kind and
+# state are otherwise left as they were.
+chunk_seeds <- function(count) {
+  start <- sample.int(.Machine$integer.max, 1L)
+  if (count == 0L) return(list())
+  had_seed <- exists(".Random.seed", envir = globalenv(), inherits = FALSE)
+  saved <- if (had_seed) get(".Random.seed", envir = globalenv(), inherits = FALSE)
+  kind <- RNGkind()
+  on.exit({
+    RNGkind(kind[1L], kind[2L], kind[3L])
+    if (had_seed) assign(".Random.seed", saved, envir = globalenv())
+  })
+  RNGkind("L'Ecuyer-CMRG")
+  set.seed(start)
+  stream <- get(".Random.seed", envir = globalenv(), inherits = FALSE)
+  seeds <- vector("list", count)
+  for (k in seq_len(count)) {
+    seeds[[k]] <- stream
+    stream <- parallel::nextRNGStream(stream)
+  }
+  seeds
 }

@@ -1,69 +1,49 @@
 # Getting the forms of a function back out, and showing it.
 
-hex_symbols <- c(0:9, letters[1:6])
-
-# Digit values 0..15 by character code, NA for everything that is not one.
-hex_value <- function(codes) {
-  lookup <- rep(NA_integer_, 128L)
-  lookup[utf8ToInt("0123456789") + 1L] <- 0:9
-  lookup[utf8ToInt("abcdef") + 1L] <- 10:15
-  lookup[utf8ToInt("ABCDEF") + 1L] <- 10:15
-  inside <- !is.na(codes) & codes < 128L
-  out <- rep(NA_integer_, length(codes))
-  out[inside] <- lookup[codes[inside] + 1L]
-  out
+hex_error <- function(message, text, label) {
+  vantrix_abort("hex", sprintf("`%s` is not a hexadecimal truth table: %s", label, message),
+                text = text)
 }
 
-hex_error <- function(message, text) {
-  vantrix_abort("hex", paste0("`x` is not a hexadecimal truth table: ", message), text = text)
-}
-
-# The truth table in a hex string, most significant digit first: digit k from
-# the right holds entries 4k .. 4k + 3, entry 4k + j in its bit j.
-parse_hex <- function(text, n = NULL) {
+# Checks a hex string and returns its digits (prefix removed) and n. Digit k
+# from the right holds entries 4k .. 4k + 3, entry 4k + j in its bit j. The
+# characters are checked natively: a string of 2^28 digits must not become
+# an R vector of codes.
+parse_hex <- function(text, n = NULL, label = "x") {
   body <- sub("^0[xX]", "", text)
   prefix <- nchar(text) - nchar(body)
-  codes <- utf8ToInt(body)
-  if (length(codes) == 1L && is.na(codes)) hex_error("it is not valid UTF-8 text.", text)
-  digits <- hex_value(codes)
-  if (anyNA(digits)) {
-    at <- which(is.na(digits))[1L]
-    hex_error(sprintf("character %d is '%s'; expected 0-9, a-f or A-F.", at + prefix,
-                      intToUtf8(codes[at])), text)
+  bad <- .Call(C_hexScan, body)
+  if (bad > 0L) {
+    # bad is a byte position; name the character there.
+    at <- nchar(rawToChar(charToRaw(body)[seq_len(bad - 1L)]), type = "chars", allowNA = TRUE)
+    ch <- substr(body, at + 1L, at + 1L)
+    hex_error(sprintf("character %d is '%s'; expected 0-9, a-f or A-F.", at + 1L + prefix, ch),
+              text, label)
   }
-  count <- length(digits)
-  if (count == 0L) hex_error("it has no digits.", text)
+  count <- nchar(body, type = "bytes")
+  if (count == 0L) hex_error("it has no digits.", text, label)
   if (is.null(n)) {
     k <- log2(count)
     if (k != round(k) || k + 2 > max_vars) {
-      hex_error(sprintf(paste0("it has %d digits; 2^n / 4 digits are needed for n from 2 to %d ",
+      hex_error(sprintf(paste0("it has %s digits; 2^n / 4 digits are needed for n from 2 to %d ",
                                "(1, 2, 4, 8, ...), and n = 0 or 1 must be given as `n`."),
-                        count, max_vars), text)
+                        format_number(count), max_vars), text, label)
     }
     n <- as.integer(k) + 2L
   }
   needed <- max(1, 2^n / 4)
   if (count != needed) {
-    hex_error(sprintf("it has %d digits; n = %d needs %.0f.", count, n, needed), text)
+    hex_error(sprintf("it has %s digits; n = %d needs %s.", format_number(count), n,
+                      format_number(needed)), text, label)
   }
-  bits <- as.integer(bitwAnd(rep(rev(digits), each = 4L), c(1L, 2L, 4L, 8L)) != 0L)
   if (n < 2L) {
-    if (digits > 2^(2^n) - 1) {
+    value <- strtoi(body, 16L)
+    if (value > 2^(2^n) - 1) {
       hex_error(sprintf("the digit '%s' is too large for n = %d, which allows 0 to %d.",
-                        intToUtf8(codes), n, 2^(2^n) - 1), text)
+                        body, n, 2^(2^n) - 1), text, label)
     }
-    bits <- bits[seq_len(2^n)]
   }
-  list(table = bits, n = n)
-}
-
-# Hex digits, most significant first, of a table slice whose length is a
-# multiple of 4 (or the whole table when it is shorter).
-hex_digits <- function(table) {
-  if (length(table) < 4L) table <- c(table, integer(4L - length(table)))
-  m <- matrix(table, nrow = 4L)
-  values <- m[1L, ] + 2L * m[2L, ] + 4L * m[3L, ] + 8L * m[4L, ]
-  intToUtf8(utf8ToInt("0123456789abcdef")[rev(values) + 1L])
+  list(digits = body, n = as.integer(n))
 }
 
 #' The forms of a Boolean function
@@ -74,10 +54,13 @@ hex_digits <- function(table) {
 #' `n_vars()` gives the number of variables; `to_hex()` gives the truth table
 #' as a hexadecimal string (see [boolean_function()] for the convention).
 #'
-#' @param f A `boolean_function`.
-#' @return `truth_table()` and `anf()`: an integer vector of `2^n` zeros and
-#'   ones. `n_vars()`: an integer. `to_hex()`: a single string of
-#'   `max(1, 2^n / 4)` lower-case hexadecimal digits, without a prefix.
+#' @param f A `boolean_function` vector.
+#' @return `truth_table()` and `anf()`: for a single function an integer
+#'   vector of `2^n` zeros and ones; for a vector of functions a list with
+#'   one such vector a function (`NULL` for a missing one). `n_vars()`: an
+#'   integer vector, one a function. `to_hex()`: a character vector, one
+#'   string of `max(1, 2^n / 4)` lower-case hexadecimal digits a function,
+#'   without a prefix.
 #' @seealso [as.character.boolean_function()] for the ANF as text.
 #' @examples
 #' f <- from_polynomial("x1x2 + x3")
@@ -85,77 +68,111 @@ hex_digits <- function(table) {
 #' anf(f)
 #' n_vars(f)
 #' to_hex(f)
+#' to_hex(boolean_function(c("e8", "96")))
 #' @name forms
 NULL
 
-#' @rdname forms
-#' @export
-truth_table <- function(f) check_function(f)$table
-
-#' @rdname forms
-#' @export
-anf <- function(f) {
-  f <- check_function(f)
-  .Call(C_mobiusTransform, f$table, f$n)
+# Vectors of 2^n entries a function, in one of three forms.
+function_tables <- function(f, form) {
+  per_function(.Call(C_functionTables, fn_n(f), fn_bits(f), form))
 }
 
 #' @rdname forms
 #' @export
-n_vars <- function(f) check_function(f)$n
+truth_table <- function(f) function_tables(check_functions(f), 0L)
 
 #' @rdname forms
 #' @export
-to_hex <- function(f) hex_digits(check_function(f)$table)
+anf <- function(f) function_tables(check_functions(f), 1L)
+
+#' @rdname forms
+#' @export
+n_vars <- function(f) fn_n(check_functions(f))
+
+#' @rdname forms
+#' @export
+to_hex <- function(f) {
+  f <- check_functions(f)
+  .Call(C_wordsToHex, fn_n(f), fn_bits(f))
+}
 
 #' The algebraic normal form as text
 #'
-#' Writes the ANF of `x` as a polynomial that [from_polynomial()] reads back:
-#' monomials by decreasing degree and, within a degree, in lexicographic order
-#' of their variables (`x1x2` before `x1x3` before `x2x3`), the constant 1
-#' last; `"0"` for the zero function.
+#' Writes the ANF of each function as a polynomial that [from_polynomial()]
+#' reads back: monomials by decreasing degree and, within a degree, in
+#' lexicographic order of their variables (`x1x2` before `x1x3` before
+#' `x2x3`), the constant 1 last; `"0"` for the zero function.
 #'
-#' @param x A `boolean_function`.
+#' @param x A `boolean_function` vector.
 #' @param ... Ignored.
-#' @return A single string, e.g. `"x1x2 + x3 + 1"`.
+#' @return A character vector, one string a function (`NA` for a missing
+#'   one), e.g. `"x1x2 + x3 + 1"`.
 #' @examples
 #' as.character(boolean_function("e8"))
 #' @export
 as.character.boolean_function <- function(x, ...) {
-  x <- check_function(x, "x")
-  anf_text(.Call(C_mobiusTransform, x$table, x$n), x$n)
+  x <- check_functions(x, "x")
+  anfs <- .Call(C_functionTables, fn_n(x), fn_bits(x), 1L)
+  ns <- fn_n(x)
+  vapply(seq_along(anfs), function(i) {
+    if (is.na(ns[i])) NA_character_ else anf_text(anfs[[i]], ns[i])
+  }, "")
 }
 
-#' Show a Boolean function
+#' Show Boolean functions
 #'
-#' `format()` describes a function on one line: its number of variables, its
-#' ANF when that is short, its truth table in hexadecimal (the leading 16
+#' `format()` describes each function on one line: its number of variables,
+#' its ANF when that is short, its truth table in hexadecimal (the leading 16
 #' digits followed by `...` when longer) and its weight. `print()` writes
-#' that line.
+#' that line for a single function, and a header and one line a function
+#' for a vector.
 #'
-#' @param x A `boolean_function`.
+#' @param x A `boolean_function` vector.
 #' @param ... Ignored.
-#' @return `format()`: a single string. `print()`: `x`, invisibly.
+#' @return `format()`: a character vector, one line a function.
+#'   `print()`: `x`, invisibly.
 #' @examples
 #' f <- from_polynomial("x1 + x2 + x3")
 #' format(f)
 #' print(f)
+#' boolean_function(c("e8", "96"))
 #' @export
 format.boolean_function <- function(x, ...) {
-  x <- check_function(x, "x")
-  n <- x$n
-  header <- sprintf("<boolean function, %d variable%s>", n, if (n == 1L) "" else "s")
+  x <- check_functions(x, "x")
+  ns <- fn_n(x)
+  if (length(x) == 0L) return(character())
+  hex <- to_hex(x)
+  weights <- profile_matrix(x, "weight")[, "weight"]
   # The ANF is worth a transform only while it can still be short.
-  text <- if (n <= 10L) anf_text(.Call(C_mobiusTransform, x$table, n), n, max_terms = 12L) else ""
-  size <- length(x$table)
-  hex <- if (size <= 64L) hex_digits(x$table) else
-    paste0(hex_digits(x$table[(size - 63L):size]), "...")
-  paste0(header, if (nzchar(text) && nchar(text) <= 60L) paste0(" ", text) else "",
-         "  [", hex, "]  weight ", sum(x$table))
+  small <- !is.na(ns) & ns <= 10L
+  text <- character(length(x))
+  if (any(small)) {
+    anfs <- .Call(C_functionTables, ns[small], fn_bits(x)[small], 1L)
+    text[small] <- vapply(seq_along(anfs), function(i) {
+      anf_text(anfs[[i]], ns[small][i], max_terms = 12L)
+    }, "")
+  }
+  out <- sprintf("<boolean function, %d variable%s>%s  [%s]  weight %d", ns,
+                 ifelse(ns == 1L, "", "s"),
+                 ifelse(nzchar(text) & nchar(text) <= 60L, paste0(" ", text), ""),
+                 ifelse(nchar(hex) <= 16L, hex, paste0(substr(hex, 1L, 16L), "...")), weights)
+  out[is.na(ns)] <- "<NA>"
+  out
 }
 
 #' @rdname format.boolean_function
 #' @export
 print.boolean_function <- function(x, ...) {
-  cat(format(x), "\n", sep = "")
+  x <- check_functions(x, "x")
+  if (length(x) == 1L) {
+    cat(format(x), "\n", sep = "")
+  } else {
+    cat(sprintf("<boolean_function[%d]>\n", length(x)))
+    if (length(x) > 0L) {
+      shown <- min(length(x), 20L)
+      cat(paste0("[", seq_len(shown), "] ", format(x[seq_len(shown)])), sep = "\n")
+      if (length(x) > shown) cat(sprintf("... and %d more\n", length(x) - shown))
+    }
+  }
   invisible(x)
 }

@@ -7,8 +7,8 @@
 #   index      := 1 .. 30, no leading zeros
 # Blanks may separate any two tokens.
 
-polynomial_error <- function(text, position, message) {
-  vantrix_abort("polynomial", sprintf("`text` is not a polynomial in x1, x2, ...: %s", message),
+polynomial_error <- function(text, position, message, label = "text") {
+  vantrix_abort("polynomial", sprintf("`%s` is not a polynomial in x1, x2, ...: %s", label, message),
                 text = text, position = position)
 }
 
@@ -19,9 +19,13 @@ char_at <- function(codes, position) {
 }
 
 # Returns list(anf = integer vector of 2^n coefficients, n).
-parse_polynomial <- function(text, n = NULL) {
+parse_polynomial <- function(text, n = NULL, label = "text") {
   codes <- utf8ToInt(text)
-  if (length(codes) == 1L && is.na(codes)) polynomial_error(text, NA, "it is not valid UTF-8 text.")
+  if (length(codes) == 1L && is.na(codes)) polynomial_error(text, NA, "it is not valid UTF-8 text.", label)
+  polynomial_error <- function(text, position, message) {
+    vantrix_abort("polynomial", sprintf("`%s` is not a polynomial in x1, x2, ...: %s", label,
+                                        message), text = text, position = position)
+  }
   len <- length(codes)
   blank <- utf8ToInt(" \t\n\r")
   code_x <- utf8ToInt("x")

@@ -4,14 +4,22 @@
 profile_columns <- c("n", "weight", "balanced", "degree", "algebraic_immunity", "nonlinearity",
                      "correlation_immunity", "resiliency", "bent")
 
+# The profile of every element of f as a list of columns.
 profile_of <- function(f) {
-  s <- spectral_properties(f)
+  n <- fn_n(f)
+  m <- profile_matrix(f, c("weight", "degree", "walsh"))
+  s <- spectral_properties(f, m)
+  immunity <- rep(NA_integer_, length(f))
+  small <- !is.na(n) & n <= profile_immunity_max_vars
+  if (any(small)) {
+    immunity[small] <- profile_matrix(f[small], c("degree", "immunity"))[, "immunity"]
+  }
   list(
-    n = f$n,
-    weight = s$weight,
+    n = n,
+    weight = m[, "weight"],
     balanced = s$balanced,
-    degree = algebraic_degree(f),
-    algebraic_immunity = if (f$n <= profile_immunity_max_vars) algebraic_immunity(f) else NA_integer_,
+    degree = m[, "degree"],
+    algebraic_immunity = immunity,
     nonlinearity = s$nonlinearity,
     correlation_immunity = s$correlation_immunity,
     resiliency = s$resiliency,
@@ -26,7 +34,8 @@ profile_of <- function(f) {
 #' [algebraic_degree()], [algebraic_immunity()], [nonlinearity()],
 #' [correlation_immunity()], [resiliency()] and [is_bent()].
 #'
-#' @param ... `boolean_function`s, or lists of them, in any mix.
+#' @param ... `boolean_function` vectors (each element a row, named `x[i]`
+#'   for a vector `x` of several), or lists of them, in any mix.
 #' @return A data frame with one row a function and the columns `name`
 #'   (the argument's name, or the argument itself as written, or `..i` for
 #'   the i-th argument when it came as a value, as through [do.call()]; for a
@@ -45,16 +54,9 @@ crypto_profile <- function(...) {
   labels <- names(args)
   if (is.null(labels)) labels <- character(length(args))
   labels[!nzchar(labels)] <- argument_labels(substitute(list(...)))[!nzchar(labels)]
-  functions <- check_function_list(args, labels)
-  rows <- lapply(functions, profile_of)
-  columns <- lapply(stats::setNames(profile_columns, profile_columns), function(col) {
-    values <- lapply(rows, `[[`, col)
-    if (length(values) == 0L) {
-      return(if (col %in% c("balanced", "bent")) logical() else integer())
-    }
-    unlist(values, use.names = FALSE)
-  })
-  data.frame(name = names(functions), columns, stringsAsFactors = FALSE, row.names = NULL)
+  given <- check_function_list(args, labels)
+  columns <- lapply(profile_of(given$functions), unname)
+  data.frame(name = given$names, columns, stringsAsFactors = FALSE, row.names = NULL)
 }
 
 #' Summary of a Boolean function
@@ -69,7 +71,8 @@ crypto_profile <- function(...) {
 #' @export
 summary.boolean_function <- function(object, ...) {
   object <- check_function(object, "object")
-  structure(c(list(f = object), profile_of(object)), class = "summary_boolean_function")
+  structure(c(list(f = object), lapply(profile_of(object), unname)),
+            class = "summary_boolean_function")
 }
 
 property_labels <- c(

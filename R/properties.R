@@ -1,7 +1,7 @@
-# The cryptographic properties. Each comes straight from one native routine
-# on the object's own truth table, which is an integer vector and so reaches
-# the routine without a copy; nothing of size 2^n is made in R that the
-# property does not return.
+# The cryptographic properties, one value a function. Each comes from one
+# native pass over the packed tables of the whole vector (in chunks, see
+# batch.R); nothing of size 2^n is made in R that the property does not
+# return.
 
 #' Walsh-Hadamard spectrum
 #'
@@ -9,25 +9,24 @@
 #' \eqn{W(u) = \sum_x (-1)^{f(x) + u \cdot x}}{W(u) = sum over x of (-1)^(f(x) + u.x)},
 #' where \eqn{u \cdot x}{u.x} is the parity of the bits that `u` and `x` share.
 #'
-#' @param f A `boolean_function`.
-#' @return An integer vector of `2^n` coefficients, entry `u + 1` being
-#'   `W(u)`. Their squares sum to `4^n`.
+#' @param f A `boolean_function` vector.
+#' @return For a single function, an integer vector of `2^n` coefficients,
+#'   entry `u + 1` being `W(u)`; their squares sum to `4^n`. For a vector of
+#'   functions, a list with one such vector a function.
 #' @examples
 #' walsh_spectrum(boolean_function("e8"))
+#' walsh_spectrum(boolean_function(c("e8", "96")))
 #' @export
-walsh_spectrum <- function(f) {
-  f <- check_function(f)
-  .Call(C_walshTransform, f$table, f$n)
-}
+walsh_spectrum <- function(f) function_tables(check_functions(f), 2L)
 
 #' Algebraic degree
 #'
 #' The largest number of variables in a monomial of the algebraic normal form;
 #' 0 for constant functions.
 #'
-#' @param f A `boolean_function`.
+#' @param f A `boolean_function` vector.
 #' @param ... Passed to methods.
-#' @return An integer from 0 to `n`.
+#' @return An integer vector, one degree from 0 to `n` a function.
 #' @examples
 #' algebraic_degree(from_polynomial("x1x2x3 + x4", n = 4))
 #' @export
@@ -35,12 +34,11 @@ algebraic_degree <- function(f, ...) UseMethod("algebraic_degree")
 
 #' @export
 algebraic_degree.boolean_function <- function(f, ...) {
-  f <- check_function(f)
-  .Call(C_degree, .Call(C_mobiusTransform, f$table, f$n), f$n)
+  profile_matrix(check_functions(f), "degree")[, "degree"]
 }
 
 #' @export
-algebraic_degree.default <- function(f, ...) check_function(f)
+algebraic_degree.default <- function(f, ...) check_functions(f)
 
 #' Algebraic immunity
 #'
@@ -58,14 +56,15 @@ algebraic_degree.default <- function(f, ...) check_function(f)
 #' Press Ctrl-C to interrupt.
 #'
 #' @inheritParams walsh_spectrum
-#' @return An integer from 0 to `ceiling(n / 2)`.
+#' @return An integer vector, one immunity from 0 to `ceiling(n / 2)` a
+#'   function.
 #' @examples
 #' algebraic_immunity(boolean_function("e8"))
 #' algebraic_immunity(random_boolean_function(12, balanced = TRUE))
+#' algebraic_immunity(random_boolean_function(8, TRUE, count = 4))
 #' @export
 algebraic_immunity <- function(f) {
-  f <- check_function(f)
-  .Call(C_algebraicImmunity, f$table, f$n)
+  profile_matrix(check_functions(f), c("degree", "immunity"))[, "immunity"]
 }
 
 # Above this many variables a profile leaves the immunity out (NA): for a
@@ -91,9 +90,9 @@ profile_immunity_max_vars <- 16L
 #' `max |W(u)|`, `W(0)` and the correlation-immunity order.
 #'
 #' @inheritParams walsh_spectrum
-#' @return `hamming_weight()`, `nonlinearity()`, `correlation_immunity()`,
-#'   `resiliency()`: an integer. `is_balanced()`, `is_bent()`: `TRUE` or
-#'   `FALSE`.
+#' @return One value a function: `hamming_weight()`, `nonlinearity()`,
+#'   `correlation_immunity()`, `resiliency()` an integer vector;
+#'   `is_balanced()`, `is_bent()` a logical vector.
 #' @examples
 #' bent <- from_polynomial("x1x2 + x3x4")
 #' hamming_weight(bent)
@@ -103,18 +102,19 @@ profile_immunity_max_vars <- 16L
 #' parity <- from_polynomial("x1 + x2 + x3")
 #' correlation_immunity(parity)
 #' resiliency(parity)
+#' nonlinearity(c(bent, from_polynomial("x1x2x3 + x4")))
 #' @name spectral_properties
 NULL
 
 #' @rdname spectral_properties
 #' @export
-hamming_weight <- function(f) sum(check_function(f)$table)
+hamming_weight <- function(f) profile_matrix(check_functions(f), "weight")[, "weight"]
 
 #' @rdname spectral_properties
 #' @export
 is_balanced <- function(f) {
-  f <- check_function(f)
-  2 * sum(f$table) == length(f$table)
+  f <- check_functions(f)
+  2 * profile_matrix(f, "weight")[, "weight"] == 2^fn_n(f)
 }
 
 #' @rdname spectral_properties
@@ -127,7 +127,7 @@ nonlinearity <- function(f, ...) UseMethod("nonlinearity")
 #' @rdname spectral_properties
 #' @export
 nonlinearity.boolean_function <- function(f, order = 1, ...) {
-  f <- check_function(f)
+  f <- check_functions(f)
   order <- check_count(order, "order")
   if (order != 1L) {
     vantrix_abort("value", sprintf("`order` must be 1 for now, not %d.", order), argument = "order")
@@ -136,42 +136,43 @@ nonlinearity.boolean_function <- function(f, order = 1, ...) {
 }
 
 #' @export
-nonlinearity.default <- function(f, ...) check_function(f)
+nonlinearity.default <- function(f, ...) check_functions(f)
 
 #' @rdname spectral_properties
 #' @export
-correlation_immunity <- function(f) spectral_properties(check_function(f))$correlation_immunity
+correlation_immunity <- function(f) spectral_properties(check_functions(f))$correlation_immunity
 
 #' @rdname spectral_properties
 #' @export
-resiliency <- function(f) spectral_properties(check_function(f))$resiliency
+resiliency <- function(f) spectral_properties(check_functions(f))$resiliency
 
 #' @rdname spectral_properties
 #' @export
-is_bent <- function(f) spectral_properties(check_function(f))$bent
+is_bent <- function(f) spectral_properties(check_functions(f))$bent
 
-# Every spectral property from one native summary c(max |W|, W(0), order).
-spectral_properties <- function(f) {
-  s <- .Call(C_walshSummary, f$table, f$n)
-  size <- 2^f$n
-  balanced <- s[2L] == 0L
+# Every spectral property of every element from one native summary.
+spectral_properties <- function(f, m = profile_matrix(f, "walsh")) {
+  n <- fn_n(f)
+  size <- 2^n
+  balanced <- m[, "walsh_zero"] == 0L
   list(
-    weight = as.integer((size - s[2L]) / 2),
+    weight = as.integer((size - m[, "walsh_zero"]) / 2),
     balanced = balanced,
-    nonlinearity = as.integer((size - s[1L]) / 2),
-    correlation_immunity = s[3L],
-    resiliency = if (balanced) s[3L] else -1L,
-    bent = f$n %% 2L == 0L && s[1L] == 2^(f$n / 2)
+    nonlinearity = as.integer((size - m[, "max_walsh"]) / 2),
+    correlation_immunity = m[, "correlation_order"],
+    resiliency = ifelse(balanced, m[, "correlation_order"], -1L),
+    bent = n %% 2L == 0L & m[, "max_walsh"] == 2^(n / 2)
   )
 }
 
 #' Evaluate a Boolean function at input indices
 #'
-#' @param f A `boolean_function`.
+#' @param f A single `boolean_function`.
 #' @param x Input indices: whole numbers from 0 to `2^n - 1`; bit `i` of an
 #'   index is the value of variable `x(i+1)`.
 #' @param ... Passed to methods.
-#' @return An integer vector as long as `x`, entry `k` being `f(x[k])`, 0 or 1.
+#' @return An integer vector as long as `x`, entry `k` being `f(x[k])`, 0 or
+#'   1. Nothing of size `2^n` is made.
 #' @examples
 #' majority <- boolean_function("e8")
 #' evaluate(majority, 0:7)
@@ -182,14 +183,12 @@ evaluate <- function(f, x, ...) UseMethod("evaluate")
 #' @export
 evaluate.boolean_function <- function(f, x, ...) {
   f <- check_function(f)
-  x <- check_indices(x, f$n)
-  f$table[x + 1]
+  x <- check_indices(x, fn_n(f))
+  .Call(C_evaluateFunction, fn_n(f), fn_bits(f), x)
 }
 
 #' @export
-evaluate.default <- function(f, x, ...) {
-  check_function(f)
-}
+evaluate.default <- function(f, x, ...) check_function(f)
 
 #' Distribution of the absolute Walsh coefficients
 #'
@@ -202,4 +201,4 @@ evaluate.default <- function(f, x, ...) {
 absolute_walsh_spectrum <- function(f, ...) UseMethod("absolute_walsh_spectrum")
 
 #' @export
-absolute_walsh_spectrum.default <- function(f, ...) check_function(f)
+absolute_walsh_spectrum.default <- function(f, ...) check_functions(f)

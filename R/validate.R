@@ -69,10 +69,11 @@ format_number <- function(x) {
 describe <- function(x) {
   if (is.null(x)) return("NULL")
   if (inherits(x, "boolean_function")) {
-    n <- if (is.list(x)) x[["n"]] else NULL
+    n <- if (inherits(x, "vctrs_rcrd")) tryCatch(fn_n(x), error = function(e) NULL)
     if (is.integer(n) && length(n) == 1L && !is.na(n)) {
       return(sprintf("a boolean_function of %d variables", n))
     }
+    if (is.integer(n)) return(sprintf("a boolean_function vector of length %d", length(n)))
     return("a damaged boolean_function")
   }
   if (is.factor(x)) return("a factor")
@@ -192,15 +193,6 @@ check_table <- function(x, n = NULL, arg = "x", what = "truth table") {
   list(values = values, n = n)
 }
 
-check_function <- function(f, arg = "f") {
-  if (!inherits(f, "boolean_function")) {
-    vantrix_abort("type", sprintf(
-      "`%s` must be a boolean_function (see boolean_function()), not %s.", arg, describe(f)),
-      argument = arg)
-  }
-  validate_boolean_function(f, sprintf("`%s`", arg))
-}
-
 # An operand of an operator: a boolean_function or the constant 0 or 1.
 # Returns the function, or the constant as an integer. `op` describes the
 # operator for messages (list(label, side, call)).
@@ -220,31 +212,49 @@ check_operand <- function(x, op, side) {
 }
 
 check_same_n <- function(f, g, op) {
-  if (f$n != g$n) {
+  nf <- fn_n(f)
+  ng <- fn_n(g)
+  bad <- which(!is.na(nf) & !is.na(ng) & nf != ng)
+  if (length(bad) > 0L) {
+    at <- bad[1L]
     vantrix_abort("mismatch", sprintf(
-      "both sides of `%s` must have the same number of variables; found %d and %d.", op$label,
-      f$n, g$n), operator = op$label, call = op$call)
+      "both sides of `%s` must have the same number of variables; found %d and %d%s.", op$label,
+      nf[at], ng[at], if (length(f) > 1L) sprintf(" at element %d", at) else ""),
+      operator = op$label, position = at, call = op$call)
   }
 }
 
-# The functions given to crypto_profile(): each argument a boolean_function or
-# a list of them. Returns a named list of functions.
+# n for `count` functions: one whole number from 0 to 30 for all, or one a
+# function. Returns an integer vector of length count.
+check_n_vector <- function(n, count, arg = "n") {
+  if (length(n) == 1L) return(rep.int(check_n(n, arg), count))
+  if (length(n) != count) {
+    vantrix_abort("n", sprintf("`%s` must be one number, or one a function (%d), not %d.", arg,
+                               count, length(n)), argument = arg)
+  }
+  vapply(seq_len(count), function(i) check_n(n[[i]], sprintf("%s[%d]", arg, i)), integer(1))
+}
+
+# The functions given to crypto_profile(): each argument a boolean_function
+# vector or a list of them. Returns list(functions = one vector, names).
 check_function_list <- function(args, labels) {
-  out <- list()
+  parts <- list()
   out_names <- character()
   for (i in seq_along(args)) {
     a <- args[[i]]
     if (inherits(a, "boolean_function")) {
-      check_function(a, arg = labels[i])
-      out[[length(out) + 1L]] <- a
-      out_names <- c(out_names, labels[i])
+      a <- check_functions(a, arg = labels[i])
+      parts[[length(parts) + 1L]] <- a
+      out_names <- c(out_names, if (length(a) == 1L) labels[i] else
+        sprintf("%s[%d]", labels[i], seq_along(a)))
     } else if (is.list(a) && !is.object(a)) {
       inner <- names(a)
       for (j in seq_along(a)) {
-        check_function(a[[j]], arg = sprintf("%s[[%d]]", labels[i], j))
-        out[[length(out) + 1L]] <- a[[j]]
-        out_names <- c(out_names, if (!is.null(inner) && nzchar(inner[j])) inner[j] else
-          sprintf("%s[[%d]]", labels[i], j))
+        element <- check_functions(a[[j]], arg = sprintf("%s[[%d]]", labels[i], j))
+        label <- if (!is.null(inner) && nzchar(inner[j])) inner[j] else sprintf("%s[[%d]]", labels[i], j)
+        parts[[length(parts) + 1L]] <- element
+        out_names <- c(out_names, if (length(element) == 1L) label else
+          sprintf("%s[%d]", label, seq_along(element)))
       }
     } else {
       vantrix_abort("type", sprintf(
@@ -252,6 +262,5 @@ check_function_list <- function(args, labels) {
         describe(a)), argument = labels[i])
     }
   }
-  names(out) <- out_names
-  out
+  list(functions = function_vector(parts), names = out_names)
 }

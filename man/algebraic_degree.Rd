@@ -7,12 +7,12 @@
 algebraic_degree(f, ...)
 }
 \arguments{
-\item{f}{A \code{boolean_function}.}
+\item{f}{A \code{boolean_function} vector.}
 
 \item{...}{Passed to methods.}
 }
 \value{
-An integer from 0 to \code{n}.
+An integer vector, one degree from 0 to \code{n} a function.
 }
 \description{
 The largest number of variables in a monomial of the algebraic normal form;

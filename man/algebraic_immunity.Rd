@@ -7,10 +7,11 @@
 algebraic_immunity(f)
 }
 \arguments{
-\item{f}{A \code{boolean_function}.}
+\item{f}{A \code{boolean_function} vector.}
 }
 \value{
-An integer from 0 to \code{ceiling(n / 2)}.
+An integer vector, one immunity from 0 to \code{ceiling(n / 2)} a
+function.
 }
 \description{
 The smallest degree of a nonzero function \code{g} with \code{f * g = 0} or
@@ -29,4 +30,5 @@ Press Ctrl-C to interrupt.
 \examples{
 algebraic_immunity(boolean_function("e8"))
 algebraic_immunity(random_boolean_function(12, balanced = TRUE))
+algebraic_immunity(random_boolean_function(8, TRUE, count = 4))
 }

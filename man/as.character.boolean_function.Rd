@@ -7,18 +7,19 @@
 \method{as.character}{boolean_function}(x, ...)
 }
 \arguments{
-\item{x}{A \code{boolean_function}.}
+\item{x}{A \code{boolean_function} vector.}
 
 \item{...}{Ignored.}
 }
 \value{
-A single string, e.g. \code{"x1x2 + x3 + 1"}.
+A character vector, one string a function (\code{NA} for a missing
+one), e.g. \code{"x1x2 + x3 + 1"}.
 }
 \description{
-Writes the ANF of \code{x} as a polynomial that \code{\link[=from_polynomial]{from_polynomial()}} reads back:
-monomials by decreasing degree and, within a degree, in lexicographic order
-of their variables (\code{x1x2} before \code{x1x3} before \code{x2x3}), the constant 1
-last; \code{"0"} for the zero function.
+Writes the ANF of each function as a polynomial that \code{\link[=from_polynomial]{from_polynomial()}}
+reads back: monomials by decreasing degree and, within a degree, in
+lexicographic order of their variables (\code{x1x2} before \code{x1x3} before
+\code{x2x3}), the constant 1 last; \code{"0"} for the zero function.
 }
 \examples{
 as.character(boolean_function("e8"))

@@ -7,17 +7,21 @@
 boolean_function(x, n = NULL)
 }
 \arguments{
-\item{x}{The truth table: a vector of \code{2^n} values 0 and 1 (integer, double
-or logical), entry \code{x + 1} being the value at input index \code{x}; or a
-single hexadecimal string; or a \code{boolean_function}, returned unchanged.}
+\item{x}{The truth table or tables: a vector of \code{2^n} values 0 and 1
+(integer, double or logical), entry \code{x + 1} being the value at input
+index \code{x}; a matrix with one column a function; a list of such vectors
+(or of hexadecimal strings); a character vector of hexadecimal strings,
+one a function; or a \code{boolean_function}, returned unchanged.}
 
-\item{n}{The number of variables, a whole number from 0 to 30. Optional:
-by default it follows from the length of \code{x}.}
+\item{n}{The number of variables, a whole number from 0 to 30, or one a
+function. Optional: by default it follows from the length of each table
+or string.}
 }
 \value{
-An object of class \code{boolean_function}: a list holding the truth
-table (\code{table}, an integer vector of \code{2^n} zeros and ones) and the number
-of variables (\code{n}).
+A \code{boolean_function} vector with one element a function (a
+single table or string gives a vector of length one). It stores each
+truth table packed one bit an entry; \code{\link[=truth_table]{truth_table()}} and \code{\link[=to_hex]{to_hex()}} give
+it back.
 }
 \description{
 A Boolean function of \code{n} variables maps each input index \code{x} from 0 to
@@ -40,6 +44,8 @@ majority
 boolean_function(c(0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0))
 boolean_function(c(FALSE, TRUE, TRUE, TRUE))
 boolean_function("2", n = 1)
+boolean_function(c("e8", "96", "6996"))
+boolean_function(matrix(c(0, 1, 1, 1, 0, 0, 0, 1), 4))
 }
 \seealso{
 \code{\link[=from_anf]{from_anf()}}, \code{\link[=from_polynomial]{from_polynomial()}}, \code{\link[=random_boolean_function]{random_boolean_function()}} for

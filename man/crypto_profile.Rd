@@ -7,7 +7,8 @@
 crypto_profile(...)
 }
 \arguments{
-\item{...}{\code{boolean_function}s, or lists of them, in any mix.}
+\item{...}{\code{boolean_function} vectors (each element a row, named \code{x[i]}
+for a vector \code{x} of several), or lists of them, in any mix.}
 }
 \value{
 A data frame with one row a function and the columns \code{name}

@@ -7,7 +7,7 @@
 evaluate(f, x, ...)
 }
 \arguments{
-\item{f}{A \code{boolean_function}.}
+\item{f}{A single \code{boolean_function}.}
 
 \item{x}{Input indices: whole numbers from 0 to \code{2^n - 1}; bit \code{i} of an
 index is the value of variable \code{x(i+1)}.}
@@ -15,7 +15,10 @@ index is the value of variable \code{x(i+1)}.}
 \item{...}{Passed to methods.}
 }
 \value{
-An integer vector as long as \code{x}, entry \code{k} being \code{f(x[k])}, 0 or 1.
+An integer vector as long as \code{x}, entry \code{k} being \code{f(x[k])}, 0 or
+\enumerate{
+\item Nothing of size \code{2^n} is made.
+}
 }
 \description{
 Evaluate a Boolean function at input indices

@@ -3,28 +3,31 @@
 \name{format.boolean_function}
 \alias{format.boolean_function}
 \alias{print.boolean_function}
-\title{Show a Boolean function}
+\title{Show Boolean functions}
 \usage{
 \method{format}{boolean_function}(x, ...)
 
 \method{print}{boolean_function}(x, ...)
 }
 \arguments{
-\item{x}{A \code{boolean_function}.}
+\item{x}{A \code{boolean_function} vector.}
 
 \item{...}{Ignored.}
 }
 \value{
-\code{format()}: a single string. \code{print()}: \code{x}, invisibly.
+\code{format()}: a character vector, one line a function.
+\code{print()}: \code{x}, invisibly.
 }
 \description{
-\code{format()} describes a function on one line: its number of variables, its
-ANF when that is short, its truth table in hexadecimal (the leading 16
+\code{format()} describes each function on one line: its number of variables,
+its ANF when that is short, its truth table in hexadecimal (the leading 16
 digits followed by \code{...} when longer) and its weight. \code{print()} writes
-that line.
+that line for a single function, and a header and one line a function
+for a vector.
 }
 \examples{
 f <- from_polynomial("x1 + x2 + x3")
 format(f)
 print(f)
+boolean_function(c("e8", "96"))
 }

@@ -17,12 +17,15 @@ n_vars(f)
 to_hex(f)
 }
 \arguments{
-\item{f}{A \code{boolean_function}.}
+\item{f}{A \code{boolean_function} vector.}
 }
 \value{
-\code{truth_table()} and \code{anf()}: an integer vector of \code{2^n} zeros and
-ones. \code{n_vars()}: an integer. \code{to_hex()}: a single string of
-\code{max(1, 2^n / 4)} lower-case hexadecimal digits, without a prefix.
+\code{truth_table()} and \code{anf()}: for a single function an integer
+vector of \code{2^n} zeros and ones; for a vector of functions a list with
+one such vector a function (\code{NULL} for a missing one). \code{n_vars()}: an
+integer vector, one a function. \code{to_hex()}: a character vector, one
+string of \code{max(1, 2^n / 4)} lower-case hexadecimal digits a function,
+without a prefix.
 }
 \description{
 \code{truth_table()} gives the values at the inputs \verb{0, ..., 2^n - 1}; \code{anf()}
@@ -37,6 +40,7 @@ truth_table(f)
 anf(f)
 n_vars(f)
 to_hex(f)
+to_hex(boolean_function(c("e8", "96")))
 }
 \seealso{
 \code{\link[=as.character.boolean_function]{as.character.boolean_function()}} for the ANF as text.

@@ -8,13 +8,15 @@ from_anf(coefficients, n = NULL)
 }
 \arguments{
 \item{coefficients}{The ANF coefficient vector: \code{2^n} values 0 and 1
-(integer, double or logical).}
+(integer, double or logical); or a matrix with one column a function, or
+a list of such vectors.}
 
 \item{n}{The number of variables, a whole number from 0 to 30. Optional:
 by default it follows from the length of \code{coefficients}.}
 }
 \value{
-A \code{boolean_function}; \code{\link[=anf]{anf()}} gives \code{coefficients} back.
+A \code{boolean_function} vector, one element a function; \code{\link[=anf]{anf()}}
+gives \code{coefficients} back.
 }
 \description{
 The algebraic normal form (ANF) writes a Boolean function as a sum modulo 2

@@ -7,15 +7,17 @@
 from_polynomial(text, n = NULL)
 }
 \arguments{
-\item{text}{A single string.}
+\item{text}{A character vector, one polynomial a function.}
 
-\item{n}{The number of variables, from 0 to 30; by default the highest
-variable index in \code{text} (0 when there is none).}
+\item{n}{The number of variables, from 0 to 30 (one for all, or one a
+polynomial); by default the highest variable index in each text (0 when
+there is none).}
 }
 \value{
-A \code{boolean_function}. A text that is not such a polynomial gives an
-error of class \code{vantrix_error_polynomial} naming the first character that
-does not fit, with its position.
+A \code{boolean_function} vector, one element a polynomial. A text that
+is not such a polynomial gives an error of class
+\code{vantrix_error_polynomial} naming the text, the first character that
+does not fit, and its position.
 }
 \description{
 Reads a polynomial over GF(2) in the variables \code{x1}, \code{x2}, ..., such as
@@ -28,4 +30,5 @@ the rules of GF(2): \code{x1x1} is \code{x1} and \code{x1 + x1} is \code{0}.
 \examples{
 from_polynomial("x1*x2 + x3 + 1", n = 3)
 from_polynomial("x1x2 + x3x4")
+from_polynomial(c("x1x2", "x1 + x2", "x1x2 + 1"))
 }

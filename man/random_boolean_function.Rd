@@ -2,27 +2,35 @@
 % Please edit documentation in R/constructors.R
 \name{random_boolean_function}
 \alias{random_boolean_function}
-\title{Draw a random Boolean function}
+\title{Draw random Boolean functions}
 \usage{
-random_boolean_function(n, balanced = FALSE)
+random_boolean_function(n, balanced = FALSE, count = 1)
 }
 \arguments{
 \item{n}{The number of variables, a whole number from 0 to 30 (at least 1
 when \code{balanced}).}
 
-\item{balanced}{\code{TRUE} for a function that takes the value 1 on exactly
-half of its inputs.}
+\item{balanced}{\code{TRUE} for functions that take the value 1 on exactly
+half of their inputs.}
+
+\item{count}{How many functions to draw.}
 }
 \value{
-A \code{boolean_function}.
+A \code{boolean_function} vector of \code{count} functions.
 }
 \description{
 Each of the \code{2^n} truth-table entries is 0 or 1 with equal chance, or, with
 \code{balanced = TRUE}, a set of \code{2^(n-1)} inputs drawn uniformly takes the
-value 1. Uses R's random number generator, so \code{\link[=set.seed]{set.seed()}} reproduces it.
+value 1. The draws come from a native generator seeded from R's random
+number generator, so \code{\link[=set.seed]{set.seed()}} reproduces them; \code{count} functions are
+drawn in chunks of a fixed size (option \code{vantrix.chunk_size}), chunk \code{k}
+from the \code{k}-th L'Ecuyer-CMRG stream derived from the session's seed, so
+the result is the same whether the chunks run in order or on the workers
+of a \code{\link[future:plan]{future::plan()}}.
 }
 \examples{
 set.seed(1)
 random_boolean_function(4)
 random_boolean_function(6, balanced = TRUE)
+nonlinearity(random_boolean_function(8, TRUE, count = 5))
 }

@@ -26,7 +26,7 @@ resiliency(f)
 is_bent(f)
 }
 \arguments{
-\item{f}{A \code{boolean_function}.}
+\item{f}{A \code{boolean_function} vector.}
 
 \item{...}{Passed to methods.}
 
@@ -34,9 +34,9 @@ is_bent(f)
 functions of degree at most \code{order}. Only 1 is computed here.}
 }
 \value{
-\code{hamming_weight()}, \code{nonlinearity()}, \code{correlation_immunity()},
-\code{resiliency()}: an integer. \code{is_balanced()}, \code{is_bent()}: \code{TRUE} or
-\code{FALSE}.
+One value a function: \code{hamming_weight()}, \code{nonlinearity()},
+\code{correlation_immunity()}, \code{resiliency()} an integer vector;
+\code{is_balanced()}, \code{is_bent()} a logical vector.
 }
 \description{
 \itemize{
@@ -67,4 +67,5 @@ is_bent(bent)
 parity <- from_polynomial("x1 + x2 + x3")
 correlation_immunity(parity)
 resiliency(parity)
+nonlinearity(c(bent, from_polynomial("x1x2x3 + x4")))
 }

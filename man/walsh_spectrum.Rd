@@ -7,11 +7,12 @@
 walsh_spectrum(f)
 }
 \arguments{
-\item{f}{A \code{boolean_function}.}
+\item{f}{A \code{boolean_function} vector.}
 }
 \value{
-An integer vector of \code{2^n} coefficients, entry \code{u + 1} being
-\code{W(u)}. Their squares sum to \code{4^n}.
+For a single function, an integer vector of \code{2^n} coefficients,
+entry \code{u + 1} being \code{W(u)}; their squares sum to \code{4^n}. For a vector of
+functions, a list with one such vector a function.
 }
 \description{
 The Walsh coefficient of \code{f} at \code{u} is
@@ -20,4 +21,5 @@ where \eqn{u \cdot x}{u.x} is the parity of the bits that \code{u} and \code{x} 
 }
 \examples{
 walsh_spectrum(boolean_function("e8"))
+walsh_spectrum(boolean_function(c("e8", "96")))
 }

@@ -13,6 +13,15 @@ SEXP add(SEXP, SEXP, SEXP);
 SEXP multiply(SEXP, SEXP, SEXP);
 SEXP walshSummary(SEXP, SEXP);
 SEXP simdPath(SEXP);
+SEXP functionProfile(SEXP, SEXP, SEXP);
+SEXP functionTables(SEXP, SEXP, SEXP);
+SEXP packTables(SEXP, SEXP, SEXP);
+SEXP hexToWords(SEXP, SEXP);
+SEXP wordsToHex(SEXP, SEXP);
+SEXP combineFunctions(SEXP, SEXP, SEXP, SEXP, SEXP);
+SEXP evaluateFunction(SEXP, SEXP, SEXP);
+SEXP randomFunctions(SEXP, SEXP, SEXP, SEXP);
+SEXP hexScan(SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -25,6 +34,16 @@ const R_CallMethodDef callMethods[] = {
     {"walshSummary", reinterpret_cast<DL_FUNC>(&walshSummary), 2},
     // Test hook, not part of the API: forces or reports the kernel set.
     {"simdPath", reinterpret_cast<DL_FUNC>(&simdPath), 1},
+    // Vectors of functions in packed words.
+    {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 3},
+    {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
+    {"packTables", reinterpret_cast<DL_FUNC>(&packTables), 3},
+    {"hexToWords", reinterpret_cast<DL_FUNC>(&hexToWords), 2},
+    {"wordsToHex", reinterpret_cast<DL_FUNC>(&wordsToHex), 2},
+    {"combineFunctions", reinterpret_cast<DL_FUNC>(&combineFunctions), 5},
+    {"evaluateFunction", reinterpret_cast<DL_FUNC>(&evaluateFunction), 3},
+    {"randomFunctions", reinterpret_cast<DL_FUNC>(&randomFunctions), 4},
+    {"hexScan", reinterpret_cast<DL_FUNC>(&hexScan), 1},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {

@@ -1,7 +1,9 @@
 # Where the test runner and the benchmarks find the vantrix they exercise:
 # the library named by VANTRIX_LIB, or else this tree installed into a fresh
 # temporary library, so that a copy installed elsewhere is never measured or
-# tested by mistake. Source it from the package root.
+# tested by mistake. The install starts from a clean build (--preclean), so
+# objects left in src/ by an earlier build never stand in for the sources.
+# Source it from the package root.
 tree_library <- function() {
   lib <- Sys.getenv("VANTRIX_LIB")
   if (nzchar(lib)) return(lib)
@@ -9,7 +11,8 @@ tree_library <- function() {
   dir.create(lib, showWarnings = FALSE)
   log <- file.path(tempdir(), "install.log")
   status <- system2(file.path(R.home("bin"), "R"),
-                    c("CMD", "INSTALL", "--no-test-load", paste0("--library=", shQuote(lib)), "."),
+                    c("CMD", "INSTALL", "--preclean", "--no-test-load",
+                      paste0("--library=", shQuote(lib)), "."),
                     stdout = log, stderr = log)
   if (status != 0) {
     writeLines(readLines(log))

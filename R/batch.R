@@ -1,0 +1,56 @@
+# Work over long vectors of functions: cut into chunks of a fixed size (the
+# option `vantrix.chunk_size`, 32768 functions by default), mapped with
+# future.apply when the user's future plan has more than one worker and in
+# order otherwise, with a progressr step a chunk. The chunks never depend on
+# the number of workers, so results are the same under every plan. The
+# package never sets a plan.
+
+chunk_size <- function() {
+  size <- getOption("vantrix.chunk_size", 32768L)
+  if (!is.numeric(size) || length(size) != 1L || is.na(size) || size < 1 || size != trunc(size)) {
+    vantrix_abort("option", sprintf(
+      "option `vantrix.chunk_size` must be a whole number of functions of at least 1, not %s.",
+      describe(size)))
+  }
+  as.integer(size)
+}
+
+use_workers <- function() future::nbrOfWorkers() > 1
+
+# Applies worker(piece, ...) to consecutive pieces of f (a boolean_function)
+# and returns the list of results, in order. `worker` must be a function of
+# this namespace, so that a worker process runs its own copy.
+map_chunks <- function(f, worker, ...) {
+  len <- length(f)
+  size <- chunk_size()
+  if (len <= size) {
+    progress <- progressr::progressor(steps = 1L)
+    return(list(worker(f, ..., progress = progress)))
+  }
+  starts <- seq.int(1L, len, by = size)
+  pieces <- lapply(starts, function(s) vctrs::vec_slice(f, s:min(len, s + size - 1L)))
+  progress <- progressr::progressor(steps = length(pieces))
+  if (use_workers()) {
+    future.apply::future_lapply(pieces, worker, ..., progress = progress, future.seed = FALSE)
+  } else {
+    lapply(pieces, worker, ..., progress = progress)
+  }
+}
+
+# Columns of the native profile, one row a function.
+profile_items <- c(weight = 1L, degree = 2L, walsh = 4L, immunity = 8L)
+
+profile_chunk <- function(f, items, progress) {
+  m <- .Call(C_functionProfile, fn_n(f), fn_bits(f), items)
+  progress()
+  m
+}
+
+# The native profile of every element: an integer matrix with columns
+# weight, degree, max_walsh, walsh_zero, correlation_order, immunity.
+profile_matrix <- function(f, items) {
+  items <- sum(profile_items[items])
+  m <- do.call(rbind, map_chunks(f, profile_chunk, items = items))
+  colnames(m) <- c("weight", "degree", "max_walsh", "walsh_zero", "correlation_order", "immunity")
+  m
+}

@@ -1,0 +1,104 @@
+# A boolean_function is a vector of Boolean functions, one element a
+# function, built on vctrs records with two fields:
+#   n    integer: the number of variables of each function (NA: missing);
+#   bits list: each function's truth table packed one bit an entry into an
+#        integer vector of max(2, 2^n / 32) words, entry x being bit x %% 32
+#        of word x %/% 32 (so, read as little-endian 64-bit words, bit x %% 64
+#        of word x %/% 64); bits past entry 2^n - 1 are zero.
+# The native routines read and check the packed words of every element they
+# are given, so a tampered object is refused, never read past its end.
+
+new_boolean_function <- function(n = integer(), bits = list()) {
+  vctrs::new_rcrd(list(n = n, bits = bits), class = "boolean_function")
+}
+
+fn_n <- function(f) vctrs::field(f, "n")
+fn_bits <- function(f) vctrs::field(f, "bits")
+
+packed_ints <- function(n) max(2, 2^n / 32)
+
+# A vector of functions, as every exported function receives it: a
+# boolean_function, or an object saved by vantrix 0.1.0 (a list holding
+# `table` and `n`), which is upgraded here.
+check_functions <- function(f, arg = "f", call = entry_call()) {
+  if (!inherits(f, "boolean_function")) {
+    vantrix_abort("type", sprintf(
+      "`%s` must be a boolean_function (see boolean_function()), not %s.", arg, describe(f)),
+      argument = arg, call = call)
+  }
+  validate_boolean_function(f, sprintf("`%s`", arg), call = call)
+}
+
+validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
+  if (inherits(f, "vctrs_rcrd")) {
+    parts <- vctrs::vec_data(f)
+    if (identical(names(parts), c("n", "bits")) && is.integer(parts$n) && is.list(parts$bits)) {
+      return(f)
+    }
+  } else if (typeof(f) == "list" && identical(names(unclass(f)), c("table", "n"))) {
+    return(upgrade_0_1(unclass(f), label, call))
+  }
+  vantrix_abort("type", sprintf(paste0(
+    "%s is a damaged boolean_function: it must hold an integer `n` from 0 to %d and packed ",
+    "truth tables; rebuild it with boolean_function(), from_anf() or from_polynomial()."),
+    label, max_vars), call = call)
+}
+
+# vantrix 0.1.0 kept one function as list(table = 0/1 integer vector, n).
+upgrade_0_1 <- function(parts, label, call) {
+  n <- parts$n
+  table <- parts$table
+  ok <- is.integer(n) && length(n) == 1L && !is.na(n) && n >= 0L && n <= max_vars &&
+    is.integer(table) && length(table) == 2^n && !anyNA(table) &&
+    (length(table) == 0L || (min(table) >= 0L && max(table) <= 1L))
+  if (!ok) {
+    vantrix_abort("type", sprintf(paste0(
+      "%s is a damaged boolean_function: it must hold an integer `table` of 2^n zeros and ",
+      "ones and an integer `n` from 0 to %d; rebuild it with boolean_function()."), label,
+      max_vars), call = call)
+  }
+  attributes(table) <- NULL
+  new_boolean_function(n, .Call(C_packTables, list(table), n, FALSE))
+}
+
+# One function, not missing: for the routines that take a single function.
+check_function <- function(f, arg = "f", call = entry_call()) {
+  f <- check_functions(f, arg, call)
+  if (length(f) != 1L || is.na(fn_n(f))) {
+    vantrix_abort("length", sprintf(
+      "`%s` must be a single Boolean function, not a vector of %d%s.", arg, length(f),
+      if (length(f) == 1L) " (it is missing)" else ""), argument = arg, call = call)
+  }
+  f
+}
+
+# The packed truth table of one function as raw bytes (entry x is bit x %% 8
+# of byte x %/% 8), and back.
+packed_bits <- function(f) {
+  f <- check_function(f)
+  writeBin(fn_bits(f)[[1L]], raw(), size = 4L, endian = "little")
+}
+
+function_from_bits <- function(bits, n) {
+  n <- as.integer(n)
+  words <- readBin(bits, "integer", n = packed_ints(n), size = 4L, endian = "little")
+  new_boolean_function(n, list(words))
+}
+
+# Several functions (a list of length-one vectors) as one vector.
+function_vector <- function(fs) {
+  if (length(fs) == 0L) return(new_boolean_function())
+  vctrs::vec_c(!!!unname(fs))
+}
+
+# A result that is one vector a function: the bare vector for a single
+# function, a list of them otherwise.
+per_function <- function(values) {
+  if (length(values) == 1L) values[[1L]] else values
+}
+
+#' @exportS3Method vctrs::vec_ptype_abbr
+vec_ptype_abbr.boolean_function <- function(x, ...) "bfn"
+
+#' @exportS3Method vctrs::vec_ptype_full
+vec_ptype_full.boolean_function <- function(x, ...) "boolean_function"

@@ -1,0 +1,359 @@
+// Entry points over vectors of Boolean functions as the R class holds them:
+// an integer vector of variable counts and a list of integer vectors of
+// packed words (entry x is bit x % 32 of element x / 32, which on this
+// little-endian layout is bit x % 64 of 64-bit word x / 64). A missing
+// element has n = NA. Every element is checked as it is read, so a damaged
+// object is refused rather than read past its end.
+#include <cstring>
+
+#include "host.h"
+#include "kernels/function_profile.h"
+#include "kernels/packed_functions.h"
+#include "kernels/random.h"
+
+namespace {
+
+constexpr int kMissing = -1;
+
+// Raises a classed failure through the package's R side; for checks made
+// while no C++ object is alive.
+[[noreturn]] void raise_classed(host::Frame& frame, const char* kind, const char* message) {
+  frame.release();
+  SEXP ns = PROTECT(R_FindNamespace(Rf_mkString("vantrix")));
+  SEXP call = PROTECT(Rf_lang3(Rf_install("native_failure"), Rf_mkString(kind), Rf_mkString(message)));
+  Rf_eval(call, ns);
+  UNPROTECT(2);
+  Rf_error("%s", message);  // not reached: native_failure() always raises
+}
+
+std::size_t words_bytes(int n) { return vantrix::packed_words(n) * sizeof(uint64_t); }
+
+// The words of element i: n, or kMissing, and a pointer into the R vector.
+struct Element {
+  int n = kMissing;
+  const uint64_t* words = nullptr;
+};
+
+Element read_element(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t i) {
+  Element e;
+  const int n = INTEGER(nvars)[i];
+  if (n == NA_INTEGER) return e;
+  SEXP w = VECTOR_ELT(bits, i);
+  char message[200];
+  if (n < 0 || n > host::max_vars) {
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: it has n = %d; n runs from 0 to 30.",
+                  static_cast<long long>(i) + 1, n);
+    raise_classed(frame, "type", message);
+  }
+  const R_xlen_t ints = static_cast<R_xlen_t>(words_bytes(n) / 4);
+  if (TYPEOF(w) != INTSXP || XLENGTH(w) != ints) {
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: its table must be %lld packed "
+                  "integers for n = %d.",
+                  static_cast<long long>(i) + 1, static_cast<long long>(ints), n);
+    raise_classed(frame, "type", message);
+  }
+  e.n = n;
+  e.words = reinterpret_cast<const uint64_t*>(INTEGER(w));
+  if ((e.words[0] & ~vantrix::used_bits(n)) != 0) {
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: bits past entry 2^%d are set.",
+                  static_cast<long long>(i) + 1, n);
+    raise_classed(frame, "type", message);
+  }
+  return e;
+}
+
+void check_vector(host::Frame& frame, SEXP nvars, SEXP bits) {
+  if (TYPEOF(nvars) != INTSXP || TYPEOF(bits) != VECSXP || XLENGTH(nvars) != XLENGTH(bits))
+    raise_classed(frame, "type",
+                  "a damaged boolean_function: it must hold an integer `n` and a list `bits` of "
+                  "the same length.");
+}
+
+SEXP new_words(int n) { return Rf_allocVector(INTSXP, static_cast<R_xlen_t>(words_bytes(n) / 4)); }
+uint64_t* words_of(SEXP v) { return reinterpret_cast<uint64_t*>(INTEGER(v)); }
+
+}  // namespace
+
+// Integer matrix, one row a function, columns weight, degree, max |W|,
+// W(0), correlation-immunity order, algebraic immunity; `items` says which
+// to compute (the rest, and every column of a missing element, are NA).
+extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg) {
+  host::Frame frame;
+  check_vector(frame, nvars, bits);
+  const unsigned items = static_cast<unsigned>(Rf_asInteger(items_arg));
+  const R_xlen_t count = XLENGTH(nvars);
+  SEXP result = frame.protect(Rf_allocMatrix(INTSXP, static_cast<int>(count), 6));
+  int* out = INTEGER(result);
+  for (R_xlen_t i = 0; i < 6 * count; ++i) out[i] = NA_INTEGER;
+  // Read (and check) every element before any C++ scratch exists; R owns
+  // this block, so a refusal below leaks nothing.
+  Element* read = reinterpret_cast<Element*>(R_alloc(count > 0 ? count : 1, sizeof(Element)));
+  for (R_xlen_t i = 0; i < count; ++i) read[i] = read_element(frame, nvars, bits, i);
+  vantrix::ImmunityOptions options;
+  const vantrix::StopCheck stop = host::user_interrupt();
+  R_xlen_t over_budget = -1;
+  vantrix::ImmunityResult budget;
+  frame.run_kernel([&] {
+    std::size_t pending = 0;
+    for (R_xlen_t i = 0; i < count; ++i) {
+      const Element& e = read[i];
+      if (e.n == kMissing) continue;
+      const vantrix::FunctionProfile p = vantrix::profile_function(e.words, e.n, items, options, stop);
+      auto put = [&](int column, unsigned item, int32_t value) {
+        if (items & item) out[i + column * count] = value;
+      };
+      put(0, vantrix::kProfileWeight, p.weight);
+      put(1, vantrix::kProfileDegree, p.degree);
+      put(2, vantrix::kProfileWalsh, p.max_walsh);
+      put(3, vantrix::kProfileWalsh, p.walsh_zero);
+      put(4, vantrix::kProfileWalsh, p.correlation_order);
+      put(5, vantrix::kProfileImmunity, p.immunity);
+      if (p.immunity_detail.over_budget) {
+        over_budget = i;
+        budget = p.immunity_detail;
+        return;
+      }
+      pending += vantrix::table_size(e.n);
+      if (pending >= (std::size_t{1} << 22)) {
+        pending = 0;
+        stop.poll();
+      }
+    }
+  });
+  if (over_budget >= 0 && frame.failure[0] == '\0') {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "algebraic immunity of element %lld (n = %d): no annihilator of degree %d or "
+                  "less; degree %d needs %.0f bytes, more than the budget of %.0f bytes "
+                  "(option `vantrix.immunity_memory`).",
+                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget],
+                  budget.reached, budget.reached + 1, static_cast<double>(budget.needed),
+                  static_cast<double>(options.memory_budget));
+    raise_classed(frame, "budget", message);
+  }
+  return frame.finish(result);
+}
+
+// List of integer vectors, one a function: form 0 the truth table, 1 the
+// ANF coefficients, 2 the Walsh spectrum; NULL for a missing element.
+extern "C" SEXP functionTables(SEXP nvars, SEXP bits, SEXP form_arg) {
+  host::Frame frame;
+  check_vector(frame, nvars, bits);
+  const int form = Rf_asInteger(form_arg);
+  const R_xlen_t count = XLENGTH(nvars);
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const Element e = read_element(frame, nvars, bits, i);
+    if (e.n == kMissing) continue;
+    SEXP table = Rf_allocVector(INTSXP, R_xlen_t{1} << e.n);
+    SET_VECTOR_ELT(result, i, table);
+    int32_t* out = INTEGER(table);
+    const uint64_t* words = e.words;
+    const int n = e.n;
+    vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
+    frame.run_kernel([&] {
+      if (form == 1) {
+        std::unique_ptr<uint64_t[]> anf(new uint64_t[vantrix::packed_words(n)]);
+        std::memcpy(anf.get(), words, words_bytes(n));
+        vantrix::mobius_packed(anf.get(), n);
+        vantrix::unpack_bits(anf.get(), n, out);
+      } else {
+        vantrix::unpack_bits(words, n, out);
+        if (form == 2) vantrix::walsh_transform(out, n, out, host::user_interrupt());
+      }
+    });
+    if (frame.failure[0] != '\0') break;
+  }
+  return frame.finish(result);
+}
+
+// From a list of integer 0/1 tables (lengths 2^n, already checked) to the
+// list of packed word vectors; with anf set the tables are ANF coefficients
+// and the result their functions. An entry other than 0 and 1 is refused
+// naming the table and the entry.
+extern "C" SEXP packTables(SEXP tables, SEXP nvars, SEXP anf_arg) {
+  host::Frame frame;
+  const bool anf = Rf_asLogical(anf_arg) == TRUE;
+  const R_xlen_t count = XLENGTH(tables);
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    SEXP t = VECTOR_ELT(tables, i);
+    const int n = INTEGER(nvars)[i];
+    SEXP w = new_words(n);
+    SET_VECTOR_ELT(result, i, w);
+    uint64_t* words = words_of(w);
+    words[vantrix::packed_words(n) - 1] = 0;
+    const std::ptrdiff_t bad = vantrix::pack_zero_one(INTEGER(t), n, words);
+    if (bad >= 0) {
+      char message[200];
+      const int v = INTEGER(t)[bad];
+      if (v == NA_INTEGER)
+        std::snprintf(message, sizeof message, "table %lld must hold only 0 and 1, but entry %lld is NA.",
+                      static_cast<long long>(i) + 1, static_cast<long long>(bad) + 1);
+      else
+        std::snprintf(message, sizeof message, "table %lld must hold only 0 and 1, but entry %lld is %d.",
+                      static_cast<long long>(i) + 1, static_cast<long long>(bad) + 1, v);
+      raise_classed(frame, "value", message);
+    }
+    if (anf) vantrix::mobius_packed(words, n);
+  }
+  return frame.finish(result);
+}
+
+// Hex strings (already checked: only hex digits, max(1, 2^n / 4) of them,
+// a single digit of n < 2 small enough) to packed words.
+extern "C" SEXP hexToWords(SEXP strings, SEXP nvars) {
+  host::Frame frame;
+  const R_xlen_t count = XLENGTH(strings);
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const int n = INTEGER(nvars)[i];
+    SEXP w = new_words(n);
+    SET_VECTOR_ELT(result, i, w);
+    vantrix::hex_to_words(CHAR(STRING_ELT(strings, i)), n, words_of(w));
+  }
+  return frame.finish(result);
+}
+
+// One lower-case hex string a function, NA for a missing one.
+extern "C" SEXP wordsToHex(SEXP nvars, SEXP bits) {
+  host::Frame frame;
+  check_vector(frame, nvars, bits);
+  const R_xlen_t count = XLENGTH(nvars);
+  SEXP result = frame.protect(Rf_allocVector(STRSXP, count));
+  std::size_t longest = 1;
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const Element e = read_element(frame, nvars, bits, i);
+    if (e.n != kMissing && e.n >= 2 && vantrix::table_size(e.n) / 4 > longest)
+      longest = vantrix::table_size(e.n) / 4;
+  }
+  // R's own allocation for the text: R_alloc memory goes when the call ends.
+  char* text = R_alloc(longest + 1, 1);
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const Element e = read_element(frame, nvars, bits, i);
+    if (e.n == kMissing) {
+      SET_STRING_ELT(result, i, NA_STRING);
+      continue;
+    }
+    const std::size_t digits = e.n < 2 ? 1 : vantrix::table_size(e.n) / 4;
+    vantrix::words_to_hex(e.words, e.n, text);
+    SET_STRING_ELT(result, i, Rf_mkCharLenCE(text, static_cast<int>(digits), CE_UTF8));
+  }
+  return frame.finish(result);
+}
+
+// Element-wise op of two function vectors of one length (recycled in R):
+// "xor", "and", "or" give list(n, bits); "equal" a logical vector. The
+// second operand may instead be an integer vector of constants 0/1 (then
+// n2 is NULL). "not" takes the first operand alone. Variable counts must
+// agree element by element (checked in R).
+extern "C" SEXP combineFunctions(SEXP op_arg, SEXP n1, SEXP bits1, SEXP n2, SEXP bits2) {
+  host::Frame frame;
+  check_vector(frame, n1, bits1);
+  const char* op = CHAR(STRING_ELT(op_arg, 0));
+  const bool constants = n2 == R_NilValue;
+  if (!constants) check_vector(frame, n2, bits2);
+  const R_xlen_t count = XLENGTH(n1);
+  const bool equal = std::strcmp(op, "equal") == 0;
+  const bool negate = std::strcmp(op, "not") == 0;
+  const vantrix::WordOp word_op = std::strcmp(op, "xor") == 0 ? vantrix::WordOp::exclusive_or
+                                  : std::strcmp(op, "and") == 0 ? vantrix::WordOp::conjunction
+                                                                : vantrix::WordOp::disjunction;
+  SEXP result = frame.protect(Rf_allocVector(equal ? LGLSXP : VECSXP, count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const Element a = read_element(frame, n1, bits1, i);
+    Element b;
+    int constant = 0;
+    if (constants) {
+      constant = negate ? 0 : INTEGER(bits2)[i];
+      b.n = constant == NA_INTEGER ? kMissing : a.n;
+    } else if (!negate) {
+      b = read_element(frame, n2, bits2, i);
+    }
+    const bool missing = a.n == kMissing || (!negate && b.n == kMissing);
+    if (equal) {
+      LOGICAL(result)[i] = missing ? NA_LOGICAL
+                           : constants ? [&] {
+                               const std::size_t words = vantrix::packed_words(a.n);
+                               const uint64_t want = constant ? ~uint64_t{0} : 0;
+                               for (std::size_t k = 0; k + 1 < words; ++k)
+                                 if (a.words[k] != want) return FALSE;
+                               return (a.words[words - 1] == (want & vantrix::used_bits(a.n))) ? TRUE : FALSE;
+                             }()
+                           : std::memcmp(a.words, b.words, words_bytes(a.n)) == 0;
+      continue;
+    }
+    if (missing) continue;
+    SEXP w = new_words(a.n);
+    SET_VECTOR_ELT(result, i, w);
+    uint64_t* out = words_of(w);
+    const std::size_t words = vantrix::packed_words(a.n);
+    if (negate) {
+      vantrix::complement_words(a.words, a.n, out);
+    } else if (constants) {
+      const bool one = constant == 1;
+      // x ^ 1 = !x, x & 1 = x, x | 1 = 1; and with 0: x, 0, x.
+      if (word_op == vantrix::WordOp::exclusive_or) {
+        if (one) vantrix::complement_words(a.words, a.n, out);
+        else std::memcpy(out, a.words, words_bytes(a.n));
+      } else if ((word_op == vantrix::WordOp::conjunction) == one) {
+        std::memcpy(out, a.words, words_bytes(a.n));
+      } else {
+        for (std::size_t k = 0; k < words; ++k) out[k] = one ? ~uint64_t{0} : 0;
+        out[words - 1] &= vantrix::used_bits(a.n);
+      }
+    } else {
+      vantrix::combine_words(word_op, a.words, b.words, words, out);
+    }
+  }
+  return frame.finish(result);
+}
+
+// f at the input indices x (doubles, already checked to lie in 0 .. 2^n - 1).
+extern "C" SEXP evaluateFunction(SEXP nvars, SEXP bits, SEXP x) {
+  host::Frame frame;
+  check_vector(frame, nvars, bits);
+  const R_xlen_t count = XLENGTH(x);
+  SEXP result = frame.protect(Rf_allocVector(INTSXP, count));
+  const Element e = read_element(frame, nvars, bits, 0);
+  const double* at = REAL(x);
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const uint64_t k = static_cast<uint64_t>(at[i]);
+    INTEGER(result)[i] = static_cast<int>((e.words[k >> 6] >> (k & 63)) & 1u);
+  }
+  return frame.finish(result);
+}
+
+// `count` random functions of n variables from the generator seeded by the
+// integer vector `seed`: a list of packed word vectors.
+extern "C" SEXP randomFunctions(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, SEXP seed) {
+  host::Frame frame;
+  const int n = Rf_asInteger(nvars_arg);
+  const R_xlen_t count = static_cast<R_xlen_t>(Rf_asReal(count_arg));
+  const bool balanced = Rf_asLogical(balanced_arg) == TRUE;
+  // Trivially destructible, so it may live while R allocates.
+  vantrix::Xoshiro256 rng(reinterpret_cast<const uint32_t*>(INTEGER(seed)),
+                          static_cast<std::size_t>(XLENGTH(seed)));
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    SEXP w = new_words(n);
+    SET_VECTOR_ELT(result, i, w);
+    vantrix::random_words(rng, n, balanced, words_of(w));
+  }
+  return frame.finish(result);
+}
+
+// Byte position (from 1) of the first character of the string that is not a
+// hex digit, or 0 when every one is.
+extern "C" SEXP hexScan(SEXP string) {
+  SEXP s = STRING_ELT(string, 0);
+  const char* text = CHAR(s);
+  const R_xlen_t length = XLENGTH(s);
+  for (R_xlen_t i = 0; i < length; ++i)
+    if (vantrix::hex_digit_value(static_cast<unsigned char>(text[i])) < 0)
+      return Rf_ScalarInteger(static_cast<int>(i + 1));
+  return Rf_ScalarInteger(0);
+}
