@@ -46,11 +46,13 @@ profile_chunk <- function(f, items, progress) {
   m
 }
 
-# The native profile of every element: an integer matrix with columns
-# weight, degree, max_walsh, walsh_zero, correlation_order, immunity.
+# The native profile of every element: a list of integer vectors weight,
+# degree, max_walsh, walsh_zero, correlation_order and immunity, one entry
+# a function (NA where not asked for).
 profile_matrix <- function(f, items) {
   items <- sum(profile_items[items])
   m <- do.call(rbind, map_chunks(f, profile_chunk, items = items))
-  colnames(m) <- c("weight", "degree", "max_walsh", "walsh_zero", "correlation_order", "immunity")
-  m
+  columns <- lapply(seq_len(ncol(m)), function(j) m[, j])
+  names(columns) <- c("weight", "degree", "max_walsh", "walsh_zero", "correlation_order", "immunity")
+  columns
 }

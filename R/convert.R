@@ -142,7 +142,7 @@ format.boolean_function <- function(x, ...) {
   ns <- fn_n(x)
   if (length(x) == 0L) return(character())
   hex <- to_hex(x)
-  weights <- profile_matrix(x, "weight")[, "weight"]
+  weights <- profile_matrix(x, "weight")$weight
   # The ANF is worth a transform only while it can still be short.
   small <- !is.na(ns) & ns <= 10L
   text <- character(length(x))

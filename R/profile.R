@@ -12,13 +12,13 @@ profile_of <- function(f) {
   immunity <- rep(NA_integer_, length(f))
   small <- !is.na(n) & n <= profile_immunity_max_vars
   if (any(small)) {
-    immunity[small] <- profile_matrix(f[small], c("degree", "immunity"))[, "immunity"]
+    immunity[small] <- profile_matrix(f[small], c("degree", "immunity"))$immunity
   }
   list(
     n = n,
-    weight = m[, "weight"],
+    weight = m$weight,
     balanced = s$balanced,
-    degree = m[, "degree"],
+    degree = m$degree,
     algebraic_immunity = immunity,
     nonlinearity = s$nonlinearity,
     correlation_immunity = s$correlation_immunity,

@@ -34,7 +34,7 @@ algebraic_degree <- function(f, ...) UseMethod("algebraic_degree")
 
 #' @export
 algebraic_degree.boolean_function <- function(f, ...) {
-  profile_matrix(check_functions(f), "degree")[, "degree"]
+  profile_matrix(check_functions(f), "degree")$degree
 }
 
 #' @export
@@ -64,7 +64,7 @@ algebraic_degree.default <- function(f, ...) check_functions(f)
 #' algebraic_immunity(random_boolean_function(8, TRUE, count = 4))
 #' @export
 algebraic_immunity <- function(f) {
-  profile_matrix(check_functions(f), c("degree", "immunity"))[, "immunity"]
+  profile_matrix(check_functions(f), c("degree", "immunity"))$immunity
 }
 
 # Above this many variables a profile leaves the immunity out (NA): for a
@@ -108,13 +108,13 @@ NULL
 
 #' @rdname spectral_properties
 #' @export
-hamming_weight <- function(f) profile_matrix(check_functions(f), "weight")[, "weight"]
+hamming_weight <- function(f) profile_matrix(check_functions(f), "weight")$weight
 
 #' @rdname spectral_properties
 #' @export
 is_balanced <- function(f) {
   f <- check_functions(f)
-  2 * profile_matrix(f, "weight")[, "weight"] == 2^fn_n(f)
+  2 * profile_matrix(f, "weight")$weight == 2^fn_n(f)
 }
 
 #' @rdname spectral_properties
@@ -154,14 +154,14 @@ is_bent <- function(f) spectral_properties(check_functions(f))$bent
 spectral_properties <- function(f, m = profile_matrix(f, "walsh")) {
   n <- fn_n(f)
   size <- 2^n
-  balanced <- m[, "walsh_zero"] == 0L
+  balanced <- m$walsh_zero == 0L
   list(
-    weight = as.integer((size - m[, "walsh_zero"]) / 2),
+    weight = as.integer((size - m$walsh_zero) / 2),
     balanced = balanced,
-    nonlinearity = as.integer((size - m[, "max_walsh"]) / 2),
-    correlation_immunity = m[, "correlation_order"],
-    resiliency = ifelse(balanced, m[, "correlation_order"], -1L),
-    bent = n %% 2L == 0L & m[, "max_walsh"] == 2^(n / 2)
+    nonlinearity = as.integer((size - m$max_walsh) / 2),
+    correlation_immunity = m$correlation_order,
+    resiliency = as.integer(ifelse(balanced, m$correlation_order, -1L)),
+    bent = n %% 2L == 0L & m$max_walsh == 2^(n / 2)
   )
 }
 

@@ -13,6 +13,7 @@ lib <- tryCatch(tree_library(), error = function(e) {
 })
 .libPaths(c(lib, .libPaths()))
 library(testthat)
+testthat::set_max_fails(Inf)
 library(vantrix, lib.loc = lib)
 
 filter <- Sys.getenv("VANTRIX_TEST_FILTER")

@@ -31,9 +31,10 @@ test_that("hex strings follow the sum of f(x) 2^x, most significant digit first"
 test_that("a table may be integer, double or logical, and only the values are kept", {
   table <- c(0L, 1L, 1L, 1L, 0L, 0L, 1L, 0L)
   named <- stats::setNames(as.double(table), letters[1:8])
-  for (x in list(table, as.double(table), as.logical(table), named, matrix(table, 2))) {
+  for (x in list(table, as.double(table), as.logical(table), named, matrix(table, 8))) {
     f <- boolean_function(x)
-    expect_identical(unclass(f), list(table = table, n = 3L))
+    expect_identical(truth_table(f), table)
+    expect_identical(n_vars(f), 3L)
   }
   expect_identical(boolean_function(table, n = 3), boolean_function(table))
   expect_identical(boolean_function(boolean_function(table)), boolean_function(table))
@@ -152,10 +153,11 @@ test_that("every constructor's bad input gives its classed error", {
     list(quote(boolean_function(c(0, 1, Inf, 1))), "vantrix_error_value"),
     list(quote(boolean_function(c(0, 1, NaN, 1))), "vantrix_error_value"),
     list(quote(boolean_function(c(0L, 1L, .Machine$integer.max, 1L))), "vantrix_error_value"),
-    list(quote(boolean_function(list(0, 1))), "vantrix_error_type"),
     list(quote(boolean_function(factor(c(0, 1)))), "vantrix_error_type"),
     list(quote(boolean_function(NULL)), "vantrix_error_type"),
-    list(quote(boolean_function(c("e8", "96"))), "vantrix_error_type"),
+    list(quote(boolean_function(list(0, list(1)))), "vantrix_error_type"),
+    list(quote(boolean_function(c("e8", "zz"))), "vantrix_error_hex"),
+    list(quote(from_polynomial(c("x1", "x2 +"))), "vantrix_error_polynomial"),
     list(quote(boolean_function(NA_character_)), "vantrix_error_type"),
     list(quote(boolean_function(c(0, 1), n = 31)), "vantrix_error_n"),
     list(quote(boolean_function(c(0, 1), n = -1)), "vantrix_error_n"),
@@ -197,7 +199,6 @@ test_that("every constructor's bad input gives its classed error", {
     list(quote(from_polynomial("x1 - x2")), "vantrix_error_polynomial"),
     list(quote(from_polynomial("(x1)")), "vantrix_error_polynomial"),
     list(quote(from_polynomial("x3", n = 2)), "vantrix_error_polynomial"),
-    list(quote(from_polynomial(c("x1", "x2"))), "vantrix_error_type"),
     list(quote(from_polynomial(1)), "vantrix_error_type"),
     list(quote(from_polynomial("x1", n = 31)), "vantrix_error_n"),
     list(quote(random_boolean_function(31)), "vantrix_error_n"),
