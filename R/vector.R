@@ -97,8 +97,12 @@ per_function <- function(values) {
   if (length(values) == 1L) values[[1L]] else values
 }
 
-#' @exportS3Method vctrs::vec_ptype_abbr
+#' @rawNamespace S3method(vctrs::vec_ptype_abbr, boolean_function)
+NULL
+
 vec_ptype_abbr.boolean_function <- function(x, ...) "bfn"
 
-#' @exportS3Method vctrs::vec_ptype_full
+#' @rawNamespace S3method(vctrs::vec_ptype_full, boolean_function)
+NULL
+
 vec_ptype_full.boolean_function <- function(x, ...) "boolean_function"
