@@ -22,6 +22,7 @@ SEXP combineFunctions(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP evaluateFunction(SEXP, SEXP, SEXP);
 SEXP randomFunctions(SEXP, SEXP, SEXP, SEXP);
 SEXP hexScan(SEXP);
+SEXP censusChunk(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -44,6 +45,7 @@ const R_CallMethodDef callMethods[] = {
     {"evaluateFunction", reinterpret_cast<DL_FUNC>(&evaluateFunction), 3},
     {"randomFunctions", reinterpret_cast<DL_FUNC>(&randomFunctions), 4},
     {"hexScan", reinterpret_cast<DL_FUNC>(&hexScan), 1},
+    {"censusChunk", reinterpret_cast<DL_FUNC>(&censusChunk), 6},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {

@@ -45,7 +45,7 @@ namespace profile_detail {
 constexpr uint64_t weight_mask(int k) {
   uint64_t m = 0;
   for (int u = 0; u < 64; ++u)
-    if (__builtin_popcount(static_cast<unsigned>(u)) == k) m |= uint64_t{1} << u;
+    if (bit_count(static_cast<unsigned>(u)) == k) m |= uint64_t{1} << u;
   return m;
 }
 
@@ -60,7 +60,7 @@ inline int32_t packed_max_weight(const uint64_t* anf, std::size_t count) noexcep
     uint64_t w = anf[i];
     if (i == 0) w &= ~uint64_t{1};
     if (w == 0) continue;
-    const int high = __builtin_popcountll(i);
+    const int high = bit_count(i);
     if (high + 6 <= best) continue;
     int top = 6;
     while ((w & by_weight[top]) == 0) --top;
@@ -100,42 +100,68 @@ inline void walsh_word(uint64_t f, int n, FunctionProfile& p) noexcept {
   int32_t best = 0, lightest = n + 1;
   for (uint32_t u = 0; u < size; ++u) {
     const uint64_t linear = kLinear.table[u];
-    const int32_t w = static_cast<int32_t>(size) - 2 * __builtin_popcountll((f ^ linear) & mask);
+    const int32_t w = static_cast<int32_t>(size) - 2 * bit_count((f ^ linear) & mask);
     const int32_t a = w < 0 ? -w : w;
     if (a > best) best = a;
     if (u == 0) p.walsh_zero = w;
-    else if (w != 0 && __builtin_popcount(u) < lightest) lightest = __builtin_popcount(u);
+    else if (w != 0 && bit_count(u) < lightest) lightest = bit_count(u);
   }
   p.max_walsh = best;
   p.correlation_order = lightest - 1;
 }
 
 // Walsh summary of 7..10 variables: signs into 16-bit lanes (|W| <= 1024),
-// butterflies in place, one fold.
+// butterflies in place, one fold. Eight lanes a vector, the baseline
+// width: levels 0..2 within a vector by shuffles, the others between
+// vectors.
+typedef int16_t v8i16 __attribute__((vector_size(16)));
+
+inline v8i16 low_levels(v8i16 v) noexcept {
+  v8i16 s = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+  v = __builtin_shufflevector(v + s, s - v, 0, 9, 2, 11, 4, 13, 6, 15);
+  s = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+  v = __builtin_shufflevector(v + s, s - v, 0, 1, 10, 11, 4, 5, 14, 15);
+  s = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+  return __builtin_shufflevector(v + s, s - v, 0, 1, 2, 3, 12, 13, 14, 15);
+}
+
 inline void walsh_small(const uint64_t* words, int n, FunctionProfile& p) noexcept {
-  const std::size_t size = std::size_t{1} << n;
-  alignas(32) int16_t w[1024];
-  for (std::size_t x = 0; x < size; ++x)
-    w[x] = static_cast<int16_t>(1 - 2 * static_cast<int>((words[x >> 6] >> (x & 63)) & 1u));
-  for (std::size_t half = 1; half < size; half <<= 1)
-    for (std::size_t block = 0; block < size; block += 2 * half)
+  const std::size_t vectors = (std::size_t{1} << n) / 8;
+  v8i16 w[128];
+  for (std::size_t k = 0; k < vectors; ++k) {
+    const unsigned byte = static_cast<unsigned>(words[k >> 3] >> (8 * (k & 7))) & 255u;
+    v8i16 v;
+    for (int b = 0; b < 8; ++b) v[b] = static_cast<int16_t>(1 - 2 * static_cast<int>((byte >> b) & 1u));
+    w[k] = low_levels(v);
+  }
+  for (std::size_t half = 1; half < vectors; half <<= 1)
+    for (std::size_t block = 0; block < vectors; block += 2 * half)
       for (std::size_t j = block; j < block + half; ++j) {
-        const int16_t a = w[j], c = w[j + half];
-        w[j] = static_cast<int16_t>(a + c);
-        w[j + half] = static_cast<int16_t>(a - c);
+        const v8i16 a = w[j], c = w[j + half];
+        w[j] = a + c;
+        w[j + half] = a - c;
       }
-  int32_t best = 0, lightest = n + 1;
-  for (std::size_t u = 0; u < size; ++u) {
-    const int32_t a = w[u] < 0 ? -w[u] : w[u];
+  v8i16 best = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (std::size_t k = 0; k < vectors; ++k) {
+    const v8i16 a = w[k] < 0 ? -w[k] : w[k];
     best = a > best ? a : best;
   }
-  for (std::size_t u = 1; u < size; ++u)
-    if (w[u] != 0) {
-      const int k = __builtin_popcountll(u);
-      lightest = k < lightest ? k : lightest;
-    }
-  p.max_walsh = best;
-  p.walsh_zero = w[0];
+  int32_t top = 0;
+  for (int b = 0; b < 8; ++b) top = best[b] > top ? best[b] : top;
+  // The lightest u != 0 with W(u) != 0: lanes compared at once, and the
+  // weight of u = 8k + b is that of k plus that of b.
+  int32_t lightest = n + 1;
+  const v8i16 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (std::size_t k = 0; k < vectors; ++k) {
+    const v8i16 nonzero = w[k] != zero;
+    const int high = bit_count(k);
+    if (high >= lightest) continue;
+    for (int b = k == 0 ? 1 : 0; b < 8; ++b)
+      if (nonzero[b] && high + bit_count(static_cast<uint64_t>(b)) < lightest)
+        lightest = high + bit_count(static_cast<uint64_t>(b));
+  }
+  p.max_walsh = top;
+  p.walsh_zero = w[0][0];
   p.correlation_order = lightest - 1;
 }
 
@@ -154,7 +180,7 @@ inline FunctionProfile profile_function(const uint64_t* words, int n, unsigned i
   const std::size_t count = packed_words(n);
   if (items & kProfileWeight) {
     uint64_t weight = 0;
-    for (std::size_t i = 0; i < count; ++i) weight += static_cast<uint64_t>(__builtin_popcountll(words[i]));
+    for (std::size_t i = 0; i < count; ++i) weight += static_cast<uint64_t>(bit_count(words[i]));
     p.weight = static_cast<int32_t>(weight);
   }
   if (items & (kProfileDegree | kProfileImmunity)) {

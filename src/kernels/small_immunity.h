@@ -44,18 +44,18 @@ inline Degree make_degree(int n, int e) {
   const uint32_t size = uint32_t{1} << n;
   std::vector<int> index(size, -1);
   for (uint32_t y = 0; y < size; ++y)
-    if (__builtin_popcount(y) <= e) {
+    if (bit_count(y) <= e) {
       index[y] = static_cast<int>(d.low.size());
       d.low.push_back(y);
     }
   d.words = static_cast<int>((d.low.size() + 63) / 64);
   d.equation.assign(size, Row{});
   for (uint32_t x = 0; x < size; ++x) {
-    const int wx = __builtin_popcount(x);
+    const int wx = bit_count(x);
     if (wx <= e) continue;
     // Every low y below x: the submasks of x of weight <= e.
     for (uint32_t y = x;; y = (y - 1) & x) {
-      const int wy = __builtin_popcount(y);
+      const int wy = bit_count(y);
       if (wy <= e && ((e - wy) & ~(wx - wy - 1)) == 0) {
         const int j = index[y];
         d.equation[x][j >> 6] |= uint64_t{1} << (j & 63);
@@ -76,6 +76,47 @@ inline const Degree& degree_table(int n, int e) {
 }
 
 inline bool member(const uint64_t* side, uint32_t x) noexcept { return (side[x >> 6] >> (x & 63)) & 1u; }
+
+// Whether the equations of the side, restricted to the unknown columns,
+// reach full rank. Gaussian elimination by columns: each unknown column
+// takes a pivot among the rows not yet used and is cleared from every row
+// below it by a masked XOR, which has no branch to mispredict and no chain
+// of dependent loads; the first column that finds no pivot settles it. W
+// words a row, known at compile time so that the loops unroll.
+template <int W>
+inline bool full_rank_short(const Degree& d, const uint64_t* side, uint32_t t, const Row& unknown,
+                            int unknowns) {
+  const uint32_t size = uint32_t{1} << d.n;
+  uint64_t rows[1024][W];
+  int count = 0;
+  for (uint32_t x = 0; x < size; ++x) {
+    if (!member(side, x ^ t) || bit_count(x) <= d.e) continue;
+    for (int w = 0; w < W; ++w) rows[count][w] = d.equation[x][w] & unknown[w];
+    ++count;
+  }
+  if (count < unknowns) return false;
+  int rank = 0;
+  for (int w = 0; w < W; ++w)
+    for (uint64_t columns = unknown[w]; columns != 0; columns &= columns - 1) {
+      const int bit = __builtin_ctzll(columns);
+      int pivot = rank;
+      while (pivot < count && ((rows[pivot][w] >> bit) & 1u) == 0) ++pivot;
+      if (pivot == count) return false;
+      if (pivot != rank)
+        for (int k = 0; k < W; ++k) {
+          const uint64_t swap = rows[pivot][k];
+          rows[pivot][k] = rows[rank][k];
+          rows[rank][k] = swap;
+        }
+      const uint64_t* p = rows[rank];
+      for (int i = rank + 1; i < count; ++i) {
+        const uint64_t take = uint64_t{0} - ((rows[i][w] >> bit) & 1u);
+        for (int k = w; k < W; ++k) rows[i][k] ^= p[k] & take;
+      }
+      ++rank;
+    }
+  return true;
+}
 
 // Whether a nonzero polynomial of degree <= e vanishes on every input of
 // side (a bit set over the 2^n inputs). The side is read through the
@@ -98,43 +139,12 @@ inline bool has_annihilator(const uint64_t* side, int n, int e) {
       ++unknowns;
     }
   if (unknowns == 0) return false;
-  const int words = d.words;
-  // Rows in reduced echelon form: pivot_row[k] has its pivot at pivot_bit[k]
-  // and zeros at every other pivot column.
-  Row pivots[kSmallRowWords * 64];
-  int pivot_bit[kSmallRowWords * 64];
-  int rank = 0;
-  for (uint32_t x = 0; x < size; ++x) {
-    const uint32_t point = x ^ t;
-    if (__builtin_popcount(x) <= e || !member(side, point)) continue;
-    Row r;
-    bool any = false;
-    for (int w = 0; w < words; ++w) {
-      r[w] = d.equation[x][w] & unknown[w];
-      any = any || r[w] != 0;
-    }
-    if (!any) continue;
-    // Clear every pivot column the row touches.
-    for (int k = 0; k < rank; ++k) {
-      const int b = pivot_bit[k];
-      if ((r[b >> 6] >> (b & 63)) & 1u)
-        for (int w = 0; w < words; ++w) r[w] ^= pivots[k][w];
-    }
-    int lead = -1;
-    for (int w = 0; w < words; ++w)
-      if (r[w] != 0) {
-        lead = 64 * w + __builtin_ctzll(r[w]);
-        break;
-      }
-    if (lead < 0) continue;
-    for (int k = 0; k < rank; ++k)
-      if ((pivots[k][lead >> 6] >> (lead & 63)) & 1u)
-        for (int w = 0; w < words; ++w) pivots[k][w] ^= r[w];
-    pivots[rank] = r;
-    pivot_bit[rank] = lead;
-    if (++rank == unknowns) return false;
+  switch (d.words) {
+    case 1: return full_rank_short<1>(d, side, t, unknown, unknowns) == false;
+    case 2: return full_rank_short<2>(d, side, t, unknown, unknowns) == false;
+    case 3: case 4: return full_rank_short<4>(d, side, t, unknown, unknowns) == false;
+    default: return full_rank_short<8>(d, side, t, unknown, unknowns) == false;
   }
-  return true;
 }
 
 }  // namespace small_immunity
@@ -153,7 +163,7 @@ inline int32_t small_algebraic_immunity(const uint64_t* words, int n, int degree
   for (std::size_t i = 0; i < count; ++i) {
     support[i] = words[i];
     zeros[i] = ~words[i];
-    weight += static_cast<uint64_t>(__builtin_popcountll(words[i]));
+    weight += static_cast<uint64_t>(bit_count(words[i]));
   }
   if (n < 6) zeros[0] &= (uint64_t{1} << size) - 1;
   if (weight == 0 || weight == size) return 0;

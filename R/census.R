@@ -1,0 +1,114 @@
+census_properties <- c("weight", "balanced", "degree", "algebraic_immunity", "nonlinearity",
+                       "correlation_immunity", "resiliency", "bent")
+
+#' A census of Boolean functions by their properties
+#'
+#' Tabulates `count` random functions of `n` variables (or, with
+#' `count = NULL` and `n` at most 5, all `2^(2^n)` of them) by the chosen
+#' properties: how many functions have each combination of values. The
+#' functions are never held: each chunk of `chunk_size` functions is drawn
+#' (or enumerated) and profiled natively where it runs. With a
+#' [future::plan()] of more than one worker the chunks run on the workers,
+#' through future.apply; chunk `k` draws from the `k`-th L'Ecuyer-CMRG stream
+#' derived from the session's seed, and chunks have a fixed size, so the
+#' table is the same under every plan, sequential included. Progress is
+#' reported through progressr (see [progressr::handlers()]).
+#'
+#' On a cluster, set the plan and call the same function, for example with
+#' future.batchtools on Slurm:
+#' `future::plan(future.batchtools::batchtools_slurm, template = "slurm.tmpl")`,
+#' then `crypto_census(8, count = 1e8, balanced = TRUE)`; SGE works the same
+#' way with `batchtools_sge`.
+#'
+#' @param n The number of variables, from 0 to 30 (at most 5 for the
+#'   exhaustive census).
+#' @param count How many random functions to draw, or `NULL` for all of them.
+#' @param balanced `TRUE` to draw (or, exhaustively, count) balanced
+#'   functions only.
+#' @param properties Which properties to tabulate, from `"weight"`,
+#'   `"balanced"`, `"degree"`, `"algebraic_immunity"`, `"nonlinearity"`,
+#'   `"correlation_immunity"`, `"resiliency"` and `"bent"`.
+#' @param chunk_size How many functions a chunk holds.
+#' @return A data frame with one column a property, named as the property,
+#'   and a column `count` (a double: counts reach `2^32`), one row per
+#'   combination that occurs, ordered by the properties.
+#' @examples
+#' crypto_census(3)
+#' set.seed(1)
+#' crypto_census(6, count = 1000, balanced = TRUE, properties = c("nonlinearity", "degree"))
+#' @export
+crypto_census <- function(n, count = NULL, balanced = FALSE,
+                          properties = c("degree", "nonlinearity", "algebraic_immunity"),
+                          chunk_size = 2^20) {
+  n <- check_n(n)
+  balanced <- check_flag(balanced, "balanced")
+  if (!is.character(properties) || length(properties) == 0L || anyNA(properties) ||
+      !all(properties %in% census_properties) || anyDuplicated(properties)) {
+    bad <- setdiff(properties, census_properties)
+    vantrix_abort("value", sprintf(
+      "`properties` must name distinct properties among %s%s.",
+      paste0('"', census_properties, '"', collapse = ", "),
+      if (length(bad) > 0L && is.character(bad)) sprintf(", not \"%s\"", bad[1L]) else ""),
+      argument = "properties")
+  }
+  chunk <- check_count(chunk_size, "chunk_size", max = 2^31 - 1)
+  if (chunk < 1L) vantrix_abort("value", "`chunk_size` must be at least 1.", argument = "chunk_size")
+  if (balanced && n == 0L) {
+    vantrix_abort("n", "a balanced function needs `n` of at least 1, not 0.", argument = "n")
+  }
+  exhaustive <- is.null(count)
+  if (exhaustive) {
+    if (n > 5L) {
+      vantrix_abort("n", sprintf(paste0(
+        "an exhaustive census needs `n` of at most 5 (2^32 functions); n = %d has 2^%s. ",
+        "Give `count` to draw functions at random."), n, format_number(2^n)), argument = "n")
+    }
+    total <- 2^(2^n)
+  } else {
+    total <- check_count(count, "count", max = 2^53)
+  }
+  starts <- if (total > 0) seq(0, total - 1, by = chunk) else numeric()
+  sizes <- pmin(chunk, total - starts)
+  seeds <- if (exhaustive) rep(list(NULL), length(starts)) else chunk_seeds(length(starts))
+  which <- match(properties, census_properties) - 1L
+  progress <- progressr::progressor(steps = length(starts))
+  args <- list(n = n, balanced = balanced, which = which, progress = progress)
+  pieces <- if (use_workers() && length(starts) > 1L) {
+    future.apply::future_mapply(census_chunk, sizes, starts, seeds, MoreArgs = args,
+                                SIMPLIFY = FALSE, future.seed = FALSE)
+  } else {
+    mapply(census_chunk, sizes, starts, seeds, MoreArgs = args, SIMPLIFY = FALSE)
+  }
+  keys <- unlist(lapply(pieces, `[[`, 1L))
+  counts <- unlist(lapply(pieces, `[[`, 2L))
+  totals <- if (length(keys) > 0L) tapply(counts, keys, sum) else numeric()
+  keys <- as.numeric(names(totals))
+  ranges <- census_ranges(n)[properties]
+  lows <- census_lows[properties]
+  columns <- list()
+  rest <- keys
+  for (p in rev(properties)) {
+    columns[[p]] <- as.integer(rest %% ranges[[p]] + lows[[p]])
+    rest <- rest %/% ranges[[p]]
+  }
+  columns <- columns[properties]
+  for (p in intersect(properties, c("balanced", "bent"))) columns[[p]] <- columns[[p]] == 1L
+  out <- data.frame(columns, count = unname(as.numeric(totals)), check.names = FALSE)
+  out <- out[do.call(order, unname(as.list(out[properties]))), , drop = FALSE]
+  rownames(out) <- NULL
+  out
+}
+
+census_lows <- c(weight = 0, balanced = 0, degree = 0, algebraic_immunity = 0, nonlinearity = 0,
+                 correlation_immunity = 0, resiliency = -1, bent = 0)
+
+census_ranges <- function(n) {
+  c(weight = 2^n + 1, balanced = 2, degree = n + 1, algebraic_immunity = (n + 1) %/% 2 + 1,
+    nonlinearity = 2^n %/% 2 + 1, correlation_immunity = n + 1, resiliency = n + 2, bent = 2)
+}
+
+census_chunk <- function(size, start, seed, n, balanced, which, progress) {
+  out <- .Call(C_censusChunk, n, size, balanced, seed, start, which)
+  progress()
+  out
+}
