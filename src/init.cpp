@@ -29,5 +29,9 @@ const R_CallMethodDef callMethods[] = {
 
 void R_init_vantrix(DllInfo* dll) {
   R_registerRoutines(dll, nullptr, callMethods, nullptr, nullptr);
+  // With dynamic lookup on, .Call("R_init_vantrix") would find this very
+  // function through dlsym and run it on a NULL DllInfo. Routines stay
+  // reachable by their registered names.
+  R_useDynamicSymbols(dll, FALSE);
 }
 }

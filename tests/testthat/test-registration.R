@@ -11,3 +11,10 @@ test_that("every registered routine is reachable by its own name with its arity"
   expect_equal(.Call("algebraicImmunity", c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), 3L,
                      PACKAGE = "vantrix"), 2L)
 })
+
+test_that("symbols that are not registered routines cannot be reached through .Call", {
+  for (symbol in c("R_init_vantrix", "callMethods")) {
+    expect_error(.Call(symbol, NULL, PACKAGE = "vantrix"), label = symbol)
+  }
+  expect_identical(.Call("walshTransform", c(0L, 1L, 1L, 0L), 2L, PACKAGE = "vantrix"), c(0L, 0L, 0L, 4L))
+})
