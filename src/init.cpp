@@ -13,6 +13,7 @@ SEXP add(SEXP, SEXP, SEXP);
 SEXP multiply(SEXP, SEXP, SEXP);
 SEXP walshSummary(SEXP, SEXP);
 SEXP simdPath(SEXP);
+SEXP immunityDirect(SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -23,8 +24,10 @@ const R_CallMethodDef callMethods[] = {
     {"add", reinterpret_cast<DL_FUNC>(&add), 3},
     {"multiply", reinterpret_cast<DL_FUNC>(&multiply), 3},
     {"walshSummary", reinterpret_cast<DL_FUNC>(&walshSummary), 2},
-    // Test hook, not part of the API: forces or reports the kernel set.
+    // Test hooks, not part of the API: the kernel set in use, and the plain
+    // immunity solver the reduced one is checked against.
     {"simdPath", reinterpret_cast<DL_FUNC>(&simdPath), 1},
+    {"immunityDirect", reinterpret_cast<DL_FUNC>(&immunityDirect), 2},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {
