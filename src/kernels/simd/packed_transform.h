@@ -13,11 +13,17 @@ constexpr int kL1WordsLog = 11;
 constexpr int kMaxHighWords = 9;
 constexpr std::size_t kScratchWords = std::size_t{1} << 15;
 
-// Lane k holds 1 << k.
-VX_ATTR inline vu lane_bits() {
-  vu s;
-  for (int k = 0; k < lanes; ++k) s[k] = 1u << k;
-  return s;
+// Lane k holds bit k of b, every lane of which holds the same bits: a
+// variable shift where the set has one, a compare where it has none.
+VX_ATTR inline vu lane_bit(vu b) {
+#if VX_AVX2
+  const vu index = {0, 1, 2, 3, 4, 5, 6, 7};
+  return (b >> index) & 1u;
+#else
+  vu bit;
+  for (int k = 0; k < lanes; ++k) bit[k] = 1u << k;
+  return (vu)((b & bit) == 0) + 1u;
+#endif
 }
 
 // Whether every entry packed through it was 0 or 1.
@@ -52,12 +58,9 @@ VX_ATTR inline uint64_t pack64_nonzero(const int32_t* e) {
 
 // One word into 64 entries of 0 or 1; streaming needs out aligned to a vector.
 VX_ATTR inline void unpack64(uint64_t w, int32_t* out, bool stream) {
-  const vu bit = lane_bits();
 #pragma GCC unroll 16
-  for (int k = 0; k < 64 / lanes; ++k) {
-    const vu b = vu{} + static_cast<uint32_t>(w >> (lanes * k));
-    put(out + lanes * k, (vu)((b & bit) == 0) + 1u, stream);
-  }
+  for (int k = 0; k < 64 / lanes; ++k)
+    put(out + lanes * k, lane_bit(vu{} + static_cast<uint32_t>(w >> (lanes * k))), stream);
 }
 
 // Unpacks count words; streaming needs out 32-byte aligned, which every
