@@ -3,9 +3,20 @@
 # every translation unit: installs a copy of the tree into a temporary
 # library, touches src/kernels/stop.h (included by every unit through host.h
 # or the kernels), installs again from the same copy and counts the compile
-# lines of the second log against the .cpp files in src/.
+# lines of the second log against the .cpp files in src/. Also fails when a
+# header under src/ is not named in src/Makevars, where an edit to it would
+# rebuild nothing.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+
+unlisted=()
+while IFS= read -r header; do
+  grep -q -E "(^|[[:space:]])${header//./\\.}([[:space:]]|$)" src/Makevars || unlisted+=("$header")
+done < <(cd src && find . -name '*.h' | sed 's|^\./||' | sort)
+if [ ${#unlisted[@]} -gt 0 ]; then
+  echo "stale-build: FAILED, headers not named in src/Makevars: ${unlisted[*]}" >&2
+  exit 1
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
