@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "../src/kernels/polynomial.h"
+#include "../src/kernels/arithmetic.h"
 #include "../src/kernels/transforms.h"
 
 namespace {
@@ -32,7 +32,7 @@ double best_seconds(F&& f, int n) {
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 16;
   if (argc > 2 && std::strcmp(argv[2], "portable") == 0)
-    vantrix::simd_path_override().store(static_cast<int>(vantrix::SimdPath::portable));
+    vantrix::use_kernels(true);
   const std::size_t size = std::size_t{1} << n;
   std::vector<int32_t> x(size), y(size), out(size), zeros(size, 0);
   std::mt19937 rng(n);

@@ -6,7 +6,7 @@
 //     fuzz/fuzz_immunity.cpp -o /tmp/fz && /tmp/fz fuzz/corpus/immunity
 //
 // Input: byte 0 gives n (mod 9), byte 1 the solver settings (bits 0-2 the
-// rank test's spare equations, bit 3 plain row kernels), the rest the
+// rank test's spare equations, bit 3 the portable kernel set), the rest the
 // entries, one byte each, cycled when short.
 #include <climits>
 #include <cstddef>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "kernels/immunity.h"
+#include "kernels/immunity_direct.h"
+#include "kernels/simd.h"
 
 namespace {
 
@@ -101,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   vantrix::ImmunityOptions options;
   options.slack = data[1] & 7;
-  options.simd = options.simd && (data[1] & 8) == 0;
+  vantrix::use_kernels((data[1] & 8) != 0);
   const vantrix::StopCheck stop;
   const int expected = dense_immunity(table, n);
   if (vantrix::algebraic_immunity(table.data(), n, options, stop).value != expected) __builtin_trap();

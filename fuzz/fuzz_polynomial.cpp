@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "kernels/polynomial.h"
+#include "kernels/arithmetic.h"
 #include "kernels/stop.h"
 
 namespace {
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<int32_t> f = decode_table(in, n);
   const std::vector<int32_t> g = decode_table(in, n);
   // Half the inputs run the portable kernels, half the CPU's own choice.
-  vantrix::simd_path_override().store(in.byte() & 1 ? -1 : static_cast<int>(vantrix::SimdPath::portable));
+  vantrix::use_kernels((in.byte() & 1) == 0);
 
   const std::vector<int32_t> sum = add(f, g, n);
   for (std::size_t i = 0; i < f.size(); ++i) require(sum[i] == plain_sum_mod2(f[i], g[i]));

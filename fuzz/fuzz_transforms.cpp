@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<int32_t> table = decode_sized_table(in, n);
   const int polls = in.byte() % 4;
   // Half the inputs run the portable kernels, half the CPU's own choice.
-  vantrix::simd_path_override().store(in.byte() & 1 ? -1 : static_cast<int>(vantrix::SimdPath::portable));
+  vantrix::use_kernels((in.byte() & 1) == 0);
   check_walsh(table, n, polls);
   check_mobius(table, n, polls);
   require(vantrix::anf_degree(table.data(), n) == plain_degree(table, n));

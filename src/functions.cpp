@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host.h"
+#include "immunity_options.h"
 #include "kernels/function_profile.h"
 #include "kernels/packed_functions.h"
 #include "kernels/random.h"
@@ -19,12 +20,7 @@ constexpr int kMissing = -1;
 // Raises a classed failure through the package's R side; for checks made
 // while no C++ object is alive.
 [[noreturn]] void raise_classed(host::Frame& frame, const char* kind, const char* message) {
-  frame.release();
-  SEXP ns = PROTECT(R_FindNamespace(Rf_mkString("vantrix")));
-  SEXP call = PROTECT(Rf_lang3(Rf_install("native_failure"), Rf_mkString(kind), Rf_mkString(message)));
-  Rf_eval(call, ns);
-  UNPROTECT(2);
-  Rf_error("%s", message);  // not reached: native_failure() always raises
+  frame.fail_as(kind, "%s", message);
 }
 
 std::size_t words_bytes(int n) { return vantrix::packed_words(n) * sizeof(uint64_t); }
@@ -93,11 +89,10 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg) {
   // this block, so a refusal below leaks nothing.
   Element* read = reinterpret_cast<Element*>(R_alloc(count > 0 ? count : 1, sizeof(Element)));
   for (R_xlen_t i = 0; i < count; ++i) read[i] = read_element(frame, nvars, bits, i);
-  vantrix::ImmunityOptions options;
-  const vantrix::StopCheck stop = host::user_interrupt();
+  const vantrix::ImmunityOptions options = host::immunity_options(frame);
   R_xlen_t over_budget = -1;
   vantrix::ImmunityResult budget;
-  frame.run_kernel([&] {
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
     std::size_t pending = 0;
     for (R_xlen_t i = 0; i < count; ++i) {
       const Element& e = read[i];
@@ -124,7 +119,7 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg) {
       }
     }
   });
-  if (over_budget >= 0 && frame.failure[0] == '\0') {
+  if (over_budget >= 0 && !frame.failed()) {
     char message[256];
     std::snprintf(message, sizeof message,
                   "algebraic immunity of element %lld (n = %d): no annihilator of degree %d or "
@@ -155,7 +150,7 @@ extern "C" SEXP functionTables(SEXP nvars, SEXP bits, SEXP form_arg) {
     const uint64_t* words = e.words;
     const int n = e.n;
     vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
-    frame.run_kernel([&] {
+    frame.run_kernel([&](const vantrix::StopCheck& stop) {
       if (form == 1) {
         std::unique_ptr<uint64_t[]> anf(new uint64_t[vantrix::packed_words(n)]);
         std::memcpy(anf.get(), words, words_bytes(n));
@@ -163,10 +158,10 @@ extern "C" SEXP functionTables(SEXP nvars, SEXP bits, SEXP form_arg) {
         vantrix::unpack_bits(anf.get(), n, out);
       } else {
         vantrix::unpack_bits(words, n, out);
-        if (form == 2) vantrix::walsh_transform(out, n, out, host::user_interrupt());
+        if (form == 2) vantrix::walsh_transform(out, n, out, stop);
       }
     });
-    if (frame.failure[0] != '\0') break;
+    if (frame.failed()) break;
   }
   return frame.finish(result);
 }
@@ -430,8 +425,7 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
   const uint64_t half = n == 0 ? 1 : uint64_t{1} << (n - 1);
   vantrix::Xoshiro256 rng(exhaustive ? nullptr : reinterpret_cast<const uint32_t*>(INTEGER(seed)),
                           exhaustive ? 0 : static_cast<std::size_t>(XLENGTH(seed)));
-  const vantrix::ImmunityOptions options;
-  const vantrix::StopCheck stop = host::user_interrupt();
+  const vantrix::ImmunityOptions options = host::immunity_options(frame);
   // Dense counts: the ranges of the properties a census asks for multiply
   // to small numbers for every n where a census is feasible; cap it anyway.
   if (combinations > (uint64_t{1} << 26)) frame.fail("the census has too many combinations (%.0f).",
@@ -441,7 +435,7 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
   // R owns the tallies, so nothing leaks if R jumps out of the allocations below.
   double* tallies = reinterpret_cast<double*>(R_alloc(combinations, sizeof(double)));
   for (uint64_t k = 0; k < combinations; ++k) tallies[k] = 0;
-  frame.run_kernel([&] {
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
     uint64_t table[16] = {0};
     uint64_t pending = 0;
     for (uint64_t i = 0; i < count; ++i) {
@@ -464,7 +458,7 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
       }
     }
   });
-  if (frame.failure[0] == '\0') {
+  if (!frame.failed()) {
     for (uint64_t k = 0; k < combinations; ++k) distinct += tallies[k] > 0;
     keys = frame.protect(Rf_allocVector(REALSXP, static_cast<R_xlen_t>(distinct)));
     counts = frame.protect(Rf_allocVector(REALSXP, static_cast<R_xlen_t>(distinct)));

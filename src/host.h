@@ -6,7 +6,7 @@
 // interrupt, and C++ destructors in between never run. So an entry point
 // checks and allocates first, while no C++ object is alive, computes inside
 // run_kernel(), where any C++ scratch lives and dies, and raises a recorded
-// failure only after release().
+// failure, or lets an intercepted R jump go on, only after release().
 #ifndef VANTRIX_HOST_H
 #define VANTRIX_HOST_H
 
@@ -14,22 +14,37 @@
 #include <R.h>
 #include <Rinternals.h>
 
+#include <cmath>
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 
+#include "kernels/memory.h"
 #include "kernels/stop.h"
 
 namespace host {
 
 constexpr int max_vars = 30;
 
+inline R_xlen_t table_length(int n) { return R_xlen_t{1} << n; }
+
+inline int32_t* ints(SEXP v) { return INTEGER(v); }
+
 // Plain data only: it stays valid, and leaks nothing, across a longjmp.
 struct Frame {
   int protected_count = 0;
+  // A failure of ours, raised as the R condition vantrix_error_<kind> (see
+  // native_failure() in R/native.R); kind is a string literal, or null.
+  const char* failure_kind = nullptr;
   char failure[256] = "";
+  // Where an R jump caught during a poll (interrupt, time limit, an error
+  // from a handler) waits until every C++ object is gone; protected.
+  SEXP unwind_token = nullptr;
+  bool unwound = false;
 
   SEXP protect(SEXP x) {
     Rf_protect(x);
@@ -42,14 +57,30 @@ struct Frame {
     protected_count = 0;
   }
 
-  // Releases the protections and raises an R error; for checks made before
-  // any C++ object exists.
+  // Releases the protections and raises a plain R error; for argument checks
+  // made before any C++ object exists.
   template <typename... Args>
   [[noreturn]] void fail(const char* format, Args... args) {
     char message[256];
     std::snprintf(message, sizeof message, format, args...);
     release();
     Rf_error("%s", message);
+  }
+
+  template <typename... Args>
+  void record_failure(const char* kind, const char* format, Args... args) {
+    failure_kind = kind;
+    std::snprintf(failure, sizeof failure, format, args...);
+  }
+
+  bool failed() const { return failure_kind != nullptr || unwound; }
+
+  // As fail(), but raised as a classed failure of the given kind.
+  template <typename... Args>
+  [[noreturn]] void fail_as(const char* kind, const char* format, Args... args) {
+    record_failure(kind, format, args...);
+    finish(R_NilValue);
+    Rf_error("%s", failure);  // not reached: finish() raises
   }
 
   // An argument coerced to an integer vector and protected at once.
@@ -66,7 +97,7 @@ struct Frame {
 
   // Every table argument must hold at least 2^n entries.
   void require_table(SEXP v, const char* name, int n) {
-    const R_xlen_t needed = R_xlen_t{1} << n;
+    const R_xlen_t needed = table_length(n);
     if (XLENGTH(v) < needed)
       fail("%s has %lld entries, %lld needed for n = %d.", name,
            static_cast<long long>(XLENGTH(v)), static_cast<long long>(needed), n);
@@ -74,50 +105,145 @@ struct Frame {
 
   SEXP integer_result(R_xlen_t length) { return protect(Rf_allocVector(INTSXP, length)); }
 
-  // Runs a kernel that may throw; a failure is recorded, not raised, so that
-  // the kernel's objects are destroyed before R can jump.
+  // The stop check a kernel polls: it answers true once R has asked to leave
+  // (see poll() below), and never jumps itself.
+  vantrix::StopCheck stop_check() {
+    if (unwind_token == nullptr) unwind_token = protect(R_MakeUnwindCont());
+    vantrix::StopCheck check;
+    check.requested = &Frame::poll;
+    check.context = this;
+    return check;
+  }
+
+  // Runs kernel(stop), which may throw; a failure is recorded, not raised,
+  // so that the kernel's objects are destroyed before R can jump.
   template <typename Kernel>
-  void run_kernel(Kernel&& kernel) noexcept {
+  void run_kernel(Kernel&& kernel) {
+    const vantrix::StopCheck stop = stop_check();
     try {
-      kernel();
-    } catch (const vantrix::Interrupted& e) {
-      std::snprintf(failure, sizeof failure, "%s", e.what());
+      kernel(stop);
+    } catch (const vantrix::Interrupted&) {
+      // R's own jump, held in unwind_token, goes on in finish().
     } catch (const std::bad_alloc&) {
-      std::snprintf(failure, sizeof failure, "cannot allocate the working memory for this call");
+      record_failure("memory", "%s", "cannot allocate the working memory for this call");
     } catch (const std::exception& e) {
-      std::snprintf(failure, sizeof failure, "%s", e.what());
+      record_failure("internal", "%s", e.what());
     } catch (...) {
-      std::snprintf(failure, sizeof failure, "internal failure in the native routine");
+      record_failure("internal", "%s", "internal failure in the native routine");
     }
   }
 
-  // Releases every protection, raises a recorded failure, else hands back result.
+  // Releases every protection; then lets an intercepted R jump go on, raises
+  // a recorded failure, or else hands back result.
   SEXP finish(SEXP result) {
     release();
-    if (failure[0] != '\0') Rf_error("%s", failure);
+    if (unwound) R_ContinueUnwind(unwind_token);  // nothing allocates before it
+    if (failure_kind != nullptr) raise_failure();
     return result;
+  }
+
+ private:
+  struct PollJump {
+    std::jmp_buf back;
+  };
+
+  static SEXP check_interrupt(void*) {
+    R_CheckUserInterrupt();
+    return R_NilValue;
+  }
+
+  // Called by R on its way out of R_CheckUserInterrupt; jumping back to the
+  // poll ends R's unwinding here, and the token remembers where it was going.
+  static void intercept(void* data, Rboolean jump) {
+    if (jump) std::longjmp(static_cast<PollJump*>(data)->back, 1);
+  }
+
+  // Lets R act on a pending interrupt or time limit. When R jumps, only R's
+  // own frames between here and R_CheckUserInterrupt are left; the kernel is
+  // told to stop, unwinds its scratch, and finish() resumes R's jump.
+  static bool poll(void* context) {
+    Frame* frame = static_cast<Frame*>(context);
+    if (frame->unwound) return true;
+    PollJump jump;
+    if (setjmp(jump.back) != 0) {
+      frame->unwound = true;
+      return true;
+    }
+    R_UnwindProtect(check_interrupt, nullptr, intercept, &jump, frame->unwind_token);
+    return false;
+  }
+
+  [[noreturn]] void raise_failure() {
+    // Nothing is held any more; R's jump out of the evaluation also unwinds
+    // these protections.
+    SEXP ns = Rf_protect(R_FindNamespace(Rf_protect(Rf_mkString("vantrix"))));
+    SEXP call = Rf_protect(Rf_lang3(Rf_install("native_failure"), Rf_protect(Rf_mkString(failure_kind)),
+                                    Rf_protect(Rf_mkString(failure))));
+    Rf_eval(call, ns);
+    Rf_error("%s", failure);  // native_failure() always raises
   }
 };
 
-inline int32_t* ints(SEXP v) { return INTEGER(v); }
-
-namespace detail {
-inline void check_interrupt(void*) { R_CheckUserInterrupt(); }
-}  // namespace detail
-
-// True when the user has asked to interrupt; never jumps, so it is safe to
-// call while C++ objects are alive. It consumes R's pending interrupt, so the
-// caller ends its work and the frame raises the recorded failure instead.
-inline bool interrupt_requested() {
-  return R_ToplevelExec(detail::check_interrupt, nullptr) == FALSE;
+// A number-valued option, or fallback when it is unset. A value that is not
+// one number within [low, high] (and whole, when asked) is an "option"
+// failure naming what was expected. Read before any C++ object exists.
+inline double option_number(Frame& frame, const char* name, double fallback, double low, double high,
+                            bool whole, const char* expected) {
+  SEXP value = Rf_GetOption1(Rf_install(name));
+  if (value == R_NilValue) return fallback;
+  const bool number = (Rf_isReal(value) || Rf_isInteger(value)) && XLENGTH(value) == 1 && !Rf_isObject(value);
+  const double x = number ? Rf_asReal(value) : NA_REAL;
+  if (number && !ISNAN(x) && x >= low && x <= high && (!whole || x == std::floor(x))) return x;
+  char found[96];
+  if (number && ISNAN(x))
+    std::snprintf(found, sizeof found, "NA");
+  else if (number)
+    std::snprintf(found, sizeof found, "%.15g", x);
+  else if (TYPEOF(value) == STRSXP && XLENGTH(value) == 1 && STRING_ELT(value, 0) != NA_STRING)
+    std::snprintf(found, sizeof found, "\"%.60s\"", CHAR(STRING_ELT(value, 0)));
+  else
+    std::snprintf(found, sizeof found, "a %s vector of length %lld", Rf_type2char(TYPEOF(value)),
+                  static_cast<long long>(XLENGTH(value)));
+  frame.fail_as("option", "option `%s` must be %s, not %s.", name, expected, found);
 }
 
-// Poll for kernels; being a function call into R it costs microseconds, so
-// kernels call it every few million entries, not per entry.
-inline vantrix::StopCheck user_interrupt() {
-  vantrix::StopCheck check;
-  check.requested = [](void*) { return interrupt_requested(); };
-  return check;
+// The frame of a routine on one table of 2^n entries: kernel(in, n, out,
+// stop) fills a fresh integer result of result_length(n) entries.
+template <typename Kernel>
+SEXP one_table_routine(SEXP table_arg, SEXP nvars_arg, const char* table_name,
+                       R_xlen_t (*result_length)(int), Kernel kernel) {
+  Frame frame;
+  SEXP table = frame.integer_argument(table_arg);
+  SEXP nvars = frame.integer_argument(nvars_arg);
+  const int n = frame.variable_count(nvars);
+  frame.require_table(table, table_name, n);
+  const R_xlen_t length = result_length(n);
+  SEXP result = frame.integer_result(length);
+  const int32_t* in = ints(table);
+  int32_t* out = ints(result);
+  vantrix::prefer_huge_pages(out, sizeof(int32_t) * static_cast<std::size_t>(length));
+  frame.run_kernel([&](const vantrix::StopCheck& stop) { kernel(in, n, out, stop); });
+  return frame.finish(result);
+}
+
+// The same for two operands of 2^n entries each and a result of 2^n entries,
+// filled by kernel(f, g, n, out, stop).
+template <typename Kernel>
+SEXP two_table_routine(SEXP f_arg, SEXP g_arg, SEXP nvars_arg, Kernel kernel) {
+  Frame frame;
+  SEXP f = frame.integer_argument(f_arg);
+  SEXP g = frame.integer_argument(g_arg);
+  SEXP nvars = frame.integer_argument(nvars_arg);
+  const int n = frame.variable_count(nvars);
+  frame.require_table(f, "first operand", n);
+  frame.require_table(g, "second operand", n);
+  SEXP result = frame.integer_result(table_length(n));
+  const int32_t* a = ints(f);
+  const int32_t* b = ints(g);
+  int32_t* out = ints(result);
+  vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) { kernel(a, b, n, out, stop); });
+  return frame.finish(result);
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@ SEXP add(SEXP, SEXP, SEXP);
 SEXP multiply(SEXP, SEXP, SEXP);
 SEXP walshSummary(SEXP, SEXP);
 SEXP simdPath(SEXP);
+SEXP immunityDirect(SEXP, SEXP);
 SEXP functionProfile(SEXP, SEXP, SEXP);
 SEXP functionTables(SEXP, SEXP, SEXP);
 SEXP packTables(SEXP, SEXP, SEXP);
@@ -33,8 +34,10 @@ const R_CallMethodDef callMethods[] = {
     {"add", reinterpret_cast<DL_FUNC>(&add), 3},
     {"multiply", reinterpret_cast<DL_FUNC>(&multiply), 3},
     {"walshSummary", reinterpret_cast<DL_FUNC>(&walshSummary), 2},
-    // Test hook, not part of the API: forces or reports the kernel set.
+    // Test hooks, not part of the API: the kernel set in use, and the plain
+    // immunity solver the reduced one is checked against.
     {"simdPath", reinterpret_cast<DL_FUNC>(&simdPath), 1},
+    {"immunityDirect", reinterpret_cast<DL_FUNC>(&immunityDirect), 2},
     // Vectors of functions in packed words.
     {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 3},
     {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
@@ -50,5 +53,9 @@ const R_CallMethodDef callMethods[] = {
 
 void R_init_vantrix(DllInfo* dll) {
   R_registerRoutines(dll, nullptr, callMethods, nullptr, nullptr);
+  // With dynamic lookup on, .Call("R_init_vantrix") would find this very
+  // function through dlsym and run it on a NULL DllInfo. Routines stay
+  // reachable by their registered names.
+  R_useDynamicSymbols(dll, FALSE);
 }
 }

@@ -1,16 +1,9 @@
 #include "host.h"
 #include "kernels/transforms.h"
 
-extern "C" SEXP walshTransform(SEXP table_arg, SEXP nvars_arg) {
-  host::Frame frame;
-  SEXP table = frame.integer_argument(table_arg);
-  SEXP nvars = frame.integer_argument(nvars_arg);
-  const int n = frame.variable_count(nvars);
-  frame.require_table(table, "truth table", n);
-  SEXP result = frame.integer_result(R_xlen_t{1} << n);
-  const int32_t* in = host::ints(table);
-  int32_t* out = host::ints(result);
-  vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
-  frame.run_kernel([&] { vantrix::walsh_transform(in, n, out, host::user_interrupt()); });
-  return frame.finish(result);
+extern "C" SEXP walshTransform(SEXP table, SEXP nvars) {
+  return host::one_table_routine(table, nvars, "truth table", host::table_length,
+                                 [](const int32_t* in, int n, int32_t* out, const vantrix::StopCheck& stop) {
+                                   vantrix::walsh_transform(in, n, out, stop);
+                                 });
 }

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "bits.h"
-#include "simd.h"
+#include "memory.h"
 #include "stop.h"
 #include "transforms.h"
 
@@ -35,7 +35,7 @@ inline SpectrumSummary summarise_spectrum(const int32_t* spectrum, int n, const 
   const std::size_t chunk = size < 256 ? size : 256;
   uint8_t low_weight[256];
   for (int j = 0; j < 256; ++j) low_weight[j] = static_cast<uint8_t>(__builtin_popcount(j));
-  constexpr std::size_t poll_every = std::size_t{1} << 22;
+  StopPoller poller(stop);
 
   uint32_t max_magnitude = 0;
   // The lightest u != 0 with W(u) != 0 bounds the order: t = that weight - 1.
@@ -59,7 +59,7 @@ inline SpectrumSummary summarise_spectrum(const int32_t* spectrum, int n, const 
       }
       lightest = light;
     }
-    if ((start + chunk) % poll_every == 0 && start + chunk < size) stop.poll();
+    poller.done(chunk);
   }
   return SpectrumSummary{static_cast<int32_t>(max_magnitude), spectrum[0], lightest - 1};
 }

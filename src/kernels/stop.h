@@ -5,9 +5,16 @@
 #ifndef VANTRIX_KERNELS_STOP_H
 #define VANTRIX_KERNELS_STOP_H
 
+#include <cstddef>
 #include <exception>
 
 namespace vantrix {
+
+// Units of work between two polls, for every kernel. A unit is about one
+// entry of a table, or one word of a row operation: a nanosecond or so, so a
+// poll (a call into the host, microseconds) comes every few milliseconds and
+// stays out of the inner loops.
+constexpr std::size_t kPollInterval = std::size_t{1} << 22;
 
 struct Interrupted : std::exception {
   const char* what() const noexcept override { return "computation interrupted"; }
@@ -21,6 +28,24 @@ struct StopCheck {
   void poll() const {
     if (stop_requested()) throw Interrupted();
   }
+};
+
+// Counts work done and polls once a whole interval has passed since the
+// last poll, whatever size the pieces of work come in.
+class StopPoller {
+ public:
+  explicit StopPoller(const StopCheck& stop) : stop_(stop) {}
+  void done(std::size_t units) {
+    pending_ += units;
+    if (pending_ >= kPollInterval) {
+      pending_ = 0;
+      stop_.poll();
+    }
+  }
+
+ private:
+  const StopCheck& stop_;
+  std::size_t pending_ = 0;
 };
 
 }  // namespace vantrix

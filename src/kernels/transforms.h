@@ -1,7 +1,7 @@
 // Walsh-Hadamard and Moebius transforms and the algebraic degree over plain
 // int32_t tables. No R headers: these build alone for tests and fuzzers.
 // Tables too small for a vector run the plain loops below; the rest runs the
-// AVX2 or the portable kernels of simd.h, chosen once by the CPU.
+// kernel set of simd.h.
 #ifndef VANTRIX_KERNELS_TRANSFORMS_H
 #define VANTRIX_KERNELS_TRANSFORMS_H
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bits.h"
+#include "memory.h"
 #include "packed.h"
 #include "simd.h"
 #include "stop.h"
@@ -35,10 +36,7 @@ inline void walsh_transform(const int32_t* table, int n, int32_t* spectrum,
         }
     return;
   }
-#if VANTRIX_HAVE_AVX2_PATH
-  if (simd_path() == SimdPath::avx2) return avx2::walsh(table, n, spectrum, stop);
-#endif
-  portable::walsh(table, n, spectrum, stop);
+  kernels().walsh(table, n, spectrum, stop);
 }
 
 inline bool all_zero_or_one(const int32_t* v, std::size_t size) noexcept {
@@ -65,9 +63,7 @@ inline void mobius_transform(const int32_t* input, int n, int32_t* result,
           result[j + half] = result[j + half] != result[j];
     return;
   }
-#if VANTRIX_HAVE_AVX2_PATH
-  const bool wide = simd_path() == SimdPath::avx2;
-#endif
+  const Kernels& set = kernels();
   if (n >= 8) {
     bool packed;
     {
@@ -76,18 +72,11 @@ inline void mobius_transform(const int32_t* input, int n, int32_t* result,
       const std::size_t count = packed_words(n);
       std::unique_ptr<uint64_t[]> words(new uint64_t[count]);
       prefer_huge_pages(words.get(), count * sizeof(uint64_t));
-#if VANTRIX_HAVE_AVX2_PATH
-      if (wide) packed = avx2::mobius_bits(input, n, result, words.get(), stop);
-      else
-#endif
-        packed = portable::mobius_bits(input, n, result, words.get(), stop);
+      packed = set.mobius_bits(input, n, result, words.get(), stop);
     }
     if (packed) return;
   }
-#if VANTRIX_HAVE_AVX2_PATH
-  if (wide) return avx2::mobius_values(input, n, result, stop);
-#endif
-  portable::mobius_values(input, n, result, stop);
+  set.mobius_values(input, n, result, stop);
 }
 
 // Largest weight of a monomial with a nonzero coefficient, the constant term
@@ -96,12 +85,7 @@ inline int32_t anf_degree(const int32_t* anf, int n, const StopCheck& stop = Sto
   const std::size_t size = table_size(n);
   if (anf[size - 1] != 0) return n;
   // The top monomial is absent, so n - 1 is the most any other can reach.
-  if (n >= 6) {
-#if VANTRIX_HAVE_AVX2_PATH
-    if (simd_path() == SimdPath::avx2) return avx2::max_weight(anf, n, n - 1, stop);
-#endif
-    return portable::max_weight(anf, n, n - 1, stop);
-  }
+  if (n >= 6) return kernels().max_weight(anf, n, n - 1, stop);
   int32_t best = 0;
   for (std::size_t u = 1; u + 1 < size && best < n - 1; ++u)
     if (anf[u] != 0) {

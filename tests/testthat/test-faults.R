@@ -138,10 +138,11 @@ test_that("results survive a garbage collection at every allocation", {
 })
 
 # A long computation interrupted in a child session, twice: each time the
-# child must get an error or an interrupt condition while the call runs, and
-# go on to answer a correct call. Memory must not grow from one round to the
-# next; where the call's memory is one large block (`returned`), the child's
-# resident size must also fall back to what it was before the first call.
+# child must see R's own interrupt condition while the call runs, through a
+# try() that must not swallow it, and go on to answer a correct call. Memory
+# must not grow from one round to the next; where the call's memory is one
+# large block (`returned`), the child's resident size must also fall back to
+# what it was before the first call.
 interrupt_child <- function(setup, call, returned) {
   rounds <- 2
   child <- start_child(c(
@@ -150,11 +151,12 @@ interrupt_child <- function(setup, call, returned) {
     sprintf("for (round in seq_len(%d)) {", rounds),
     "  writeLines(as.character(round), paste0(ready_file, '.tmp'))",
     "  file.rename(paste0(ready_file, '.tmp'), ready_file)",
-    sprintf("  outcome <- tryCatch({ value <- %s; 'finished' },", call),
-    "    interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
+    sprintf("  outcome <- tryCatch({ value <- try(%s, silent = TRUE)", call),
+    "    if (inherits(value, 'try-error')) paste('try caught:', value) else 'finished' },",
+    "    interrupt = function(e) 'interrupt', error = function(e) paste('error:', conditionMessage(e)))",
     "  if (exists('value')) rm(value)",
     "  invisible(gc()); after <- proc_status_mib('VmRSS')",
-    "  cat(sprintf('outcome %d: %s\n', round, outcome))",
+    "  cat(sprintf('outcome %d: %s\n', round, gsub('\n', ' ', outcome)))",
     "  cat(sprintf('resident %d: %.1f\n', round, after - before))",
     "}",
     "good <- .Call('walshTransform', c(0L, 1L, 1L, 0L), 2L, PACKAGE = 'vantrix')",
@@ -171,7 +173,7 @@ interrupt_child <- function(setup, call, returned) {
   result <- finish_child(child, timeout = 120)
   expect_identical(result$status, 0L, label = paste(c("child exit status; output:", result$output), collapse = "\n"))
   resident <- vapply(seq_len(rounds), function(r) as.numeric(child_report(result, paste("resident", r))), 0)
-  for (round in seq_len(rounds)) expect_match(child_report(result, paste("outcome", round)), "interrupt")
+  for (round in seq_len(rounds)) expect_identical(child_report(result, paste("outcome", round)), "interrupt")
   expect_lt(resident[rounds] - resident[1], 64)
   if (returned) expect_lt(resident[rounds], 64)
   expect_identical(child_report(result, "usable"), "TRUE")
@@ -191,6 +193,37 @@ test_that("an interrupted algebraic immunity leaves R running with its memory fr
   # Its scratch is many heap blocks, which the allocator may keep for reuse.
   interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix')",
                   returned = FALSE)
+})
+
+test_that("a time limit reached inside a long call is R's own time-limit error", {
+  skip_without_child_r()
+  # About ten seconds of work (see above), stopped after one.
+  child <- start_child(c(
+    child_memory_code,
+    "set.seed(1017); x <- sample(rep(0:1, 2^16))",
+    "invisible(gc()); before <- proc_status_mib('VmRSS')",
+    "started <- Sys.time()",
+    # One top-level expression: a transient limit ends with the one it is set in.
+    "outcome <- local({",
+    "  setTimeLimit(elapsed = 1, transient = TRUE)",
+    "  tryCatch({ .Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix'); 'finished' },",
+    "    interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
+    "})",
+    "setTimeLimit()",
+    "cat(sprintf('seconds: %.1f\\n', as.double(Sys.time() - started, units = 'secs')))",
+    "invisible(gc()); after <- proc_status_mib('VmRSS')",
+    "cat(sprintf('outcome: %s\\n', outcome))",
+    "cat(sprintf('resident: %.1f\\n', after - before))",
+    "good <- .Call('algebraicImmunity', c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), 3L, PACKAGE = 'vantrix')",
+    "cat(sprintf('usable: %s\\n', identical(good, 2L)))"
+  ))
+  on.exit(stop_child(child))
+  result <- finish_child(child, timeout = 120)
+  expect_identical(result$status, 0L, label = paste(c("child exit status; output:", result$output), collapse = "\n"))
+  expect_identical(child_report(result, "outcome"), "reached elapsed time limit")
+  expect_lt(as.numeric(child_report(result, "seconds")), 5)
+  expect_lt(as.numeric(child_report(result, "resident")), 64)
+  expect_identical(child_report(result, "usable"), "TRUE")
 })
 
 test_that("allocations the machine cannot satisfy end in R errors", {
@@ -218,6 +251,9 @@ test_that("allocations the machine cannot satisfy end in R errors", {
     "cat(sprintf('multiply scratch: %s\\n', attempt(.Call('multiply', x, x, 26L, PACKAGE = 'vantrix'))))",
     "limit(256 + 4)",
     "cat(sprintf('mobius scratch: %s\\n', attempt(.Call('mobiusTransform', x, 26L, PACKAGE = 'vantrix'))))",
+    "limit(256 + 4)",
+    "failure <- tryCatch(.Call('multiply', x, x, 26L, PACKAGE = 'vantrix'), vantrix_error = function(e) class(e)[1])",
+    "cat(sprintf('scratch class: %s\\n', if (is.character(failure)) failure else 'answered'))",
     "limit(64)",
     "cat(sprintf('walsh result: %s\\n', attempt(.Call('walshTransform', x, 26L, PACKAGE = 'vantrix'))))",
     "rm(x)",
@@ -234,6 +270,7 @@ test_that("allocations the machine cannot satisfy end in R errors", {
   expect_match(child_report(result, "multiply scratch"), "^(cannot allocate|zeros$)")
   expect_match(child_report(result, "mobius scratch"), "^(cannot allocate|zeros$)")
   expect_match(child_report(result, "walsh result"), "^cannot allocate")
+  expect_match(child_report(result, "scratch class"), "^(vantrix_error_memory|answered)$")
   expect_identical(child_report(result, "usable"), "TRUE")
   expect_identical(child_report(result, "after"), "zeros")
 })

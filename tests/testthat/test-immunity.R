@@ -1,4 +1,12 @@
 immunity <- function(table, n) .Call("algebraicImmunity", table, n, PACKAGE = "vantrix")
+immunity_direct <- function(table, n) .Call("immunityDirect", table, n, PACKAGE = "vantrix")
+
+# The row kernels of the portable set while code runs.
+on_portable_kernels <- function(code) {
+  .Call("simdPath", "portable", PACKAGE = "vantrix")
+  on.exit(.Call("simdPath", "auto", PACKAGE = "vantrix"))
+  code
+}
 
 all_tables <- function(n) {
   size <- 2^n
@@ -97,7 +105,7 @@ test_that("the rank shortcut's fallback and both row kernels match the reference
       for (n in 4:8) expect_matches_reference(random_tables(n, 6), n)
     })
   }
-  with_options(list(vantrix.immunity_simd = FALSE), {
+  on_portable_kernels({
     for (n in 5:8) expect_matches_reference(random_tables(n, 3), n)
   })
 })
@@ -105,10 +113,10 @@ test_that("the rank shortcut's fallback and both row kernels match the reference
 test_that("the reduced systems agree with the plain monomial rows for 11 to 13 variables", {
   set.seed(306)
   for (n in 11:13) for (t in random_tables(n, if (n < 13) 3 else 1)) {
-    direct <- with_options(list(vantrix.immunity_solver = "direct"), immunity(t, n))
+    direct <- immunity_direct(t, n)
     expect_identical(immunity(t, n), direct)
-    expect_identical(with_options(list(vantrix.immunity_simd = FALSE,
-                                        vantrix.immunity_slack = 0), immunity(t, n)), direct)
+    expect_identical(on_portable_kernels(with_options(list(vantrix.immunity_slack = 0), immunity(t, n))),
+                     direct)
   }
 })
 
@@ -192,10 +200,11 @@ test_that("more than 16 variables compute exactly, within a memory budget", {
   expect_identical(immunity(bent, 18L), 2L)
   t <- random_tables(12, 1, odd_share = 0)[[1]]
   with_options(list(vantrix.immunity_memory = 2e5), {
-    expect_error(immunity(t, 12L), "no annihilator of degree 4 or less; degree 5 needs .* MiB")
+    expect_error(immunity(t, 12L), "no annihilator of degree 4 or less; degree 5 needs [0-9.]+ KiB, more than the budget of 195.3 KiB",
+                 class = "vantrix_error_budget")
   })
   with_options(list(vantrix.immunity_memory = -1), {
-    expect_error(immunity(t, 12L), "must be a positive number of bytes")
+    expect_error(immunity(t, 12L), "must be a positive number of bytes", class = "vantrix_error_option")
   })
   with_options(list(vantrix.immunity_memory = 2^40), expect_identical(immunity(t, 12L), 6L))
 })
@@ -206,4 +215,50 @@ test_that("arguments are coerced and checked", {
   expect_error(immunity(c(0L, 1L, 1L), 2L), "truth table has 3 entries, 4 needed")
   expect_error(immunity(0L, -1L), "`n` must be a whole number")
   expect_error(immunity(0L, 31L), "from 0 to 30, not 31")
+})
+
+test_that("the plain solver behind the test hook matches the literal elimination", {
+  set.seed(310)
+  for (n in 0:8) for (t in random_tables(n, if (n < 5) 8 else 2)) {
+    expect_identical(immunity_direct(t, n), ref_algebraic_immunity(t, n), label = paste("n =", n))
+  }
+  expect_error(immunity_direct(c(0L, 1L, 1L), 2L), "truth table has 3 entries, 4 needed")
+})
+
+test_that("malformed options are classed failures that name the option and what was found", {
+  t <- c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L)
+  cases <- list(
+    list(name = "vantrix.immunity_memory", value = "lots", found = 'not "lots"'),
+    list(name = "vantrix.immunity_memory", value = -1, found = "not -1"),
+    list(name = "vantrix.immunity_memory", value = 0, found = "not 0"),
+    list(name = "vantrix.immunity_memory", value = NA_real_, found = "not NA"),
+    list(name = "vantrix.immunity_memory", value = c(1e9, 2e9), found = "not a double vector of length 2"),
+    list(name = "vantrix.immunity_memory", value = TRUE, found = "not a logical vector of length 1"),
+    list(name = "vantrix.immunity_slack", value = 1.5, found = "not 1.5"),
+    list(name = "vantrix.immunity_slack", value = -3L, found = "not -3")
+  )
+  for (case in cases) {
+    err <- with_options(setNames(list(case$value), case$name), tryCatch(immunity(t, 3L), error = identity))
+    label <- paste(case$name, "=", deparse(case$value))
+    expect_s3_class(err, c("vantrix_error_option", "vantrix_error"))
+    expect_match(conditionMessage(err), paste0("option `", case$name, "` must be"), fixed = TRUE, label = label)
+    expect_match(conditionMessage(err), case$found, fixed = TRUE, label = label)
+  }
+  expect_match(with_options(list(vantrix.immunity_memory = "lots"), tryCatch(immunity(t, 3L), error = conditionMessage)),
+               "option `vantrix.immunity_memory` must be a positive number of bytes, not \"lots\".", fixed = TRUE)
+  expect_identical(with_options(list(vantrix.immunity_memory = 1e6, vantrix.immunity_slack = 0L), immunity(t, 3L)), 2L)
+})
+
+test_that("budget messages show two different sizes, neither of them zero", {
+  t <- random_tables(12, 1, odd_share = 0)[[1]]
+  for (budget in c(1, 100, 1023, 1024, 5000, 2e5)) {
+    message <- with_options(list(vantrix.immunity_memory = budget),
+                            tryCatch(immunity(t, 12L), vantrix_error_budget = conditionMessage))
+    sizes <- regmatches(message, gregexpr("[0-9.]+ (bytes?|KiB|MiB|GiB)", message))[[1]]
+    label <- paste("budget", budget, ":", message)
+    expect_length(sizes, 2)
+    expect_false(identical(sizes[1], sizes[2]), label = label)
+    expect_false(any(grepl("^0(\\.0*)? ", sizes)), label = label)
+    if (budget < 1024) expect_match(sizes[2], paste0("^", budget, " bytes?$"), label = label)
+  }
 })

@@ -6,8 +6,17 @@ test_that("every registered routine is reachable by its own name with its arity"
                 degree = 2L, add = 3L, multiply = 3L)
   # The six routines come first, in this order; extensions follow them.
   expect_equal(arity[seq_along(expected)], expected)
+  extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L)
+  expect_equal(arity[-seq_along(expected)], extensions)
   expect_equal(.Call("degree", c(0L, 1L, 1L, 0L), 2L, PACKAGE = "vantrix"), 1L)
   expect_equal(.Call("add", c(0L, 1L), c(1L, 1L), 1L, PACKAGE = "vantrix"), c(1L, 0L))
   expect_equal(.Call("algebraicImmunity", c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), 3L,
                      PACKAGE = "vantrix"), 2L)
+})
+
+test_that("symbols that are not registered routines cannot be reached through .Call", {
+  for (symbol in c("R_init_vantrix", "callMethods")) {
+    expect_error(.Call(symbol, NULL, PACKAGE = "vantrix"), label = symbol)
+  }
+  expect_identical(.Call("walshTransform", c(0L, 1L, 1L, 0L), 2L, PACKAGE = "vantrix"), c(0L, 0L, 0L, 4L))
 })

@@ -1,7 +1,7 @@
 // Sum and product of Boolean functions over plain int32_t vectors.
 // No R headers: these build alone for tests and fuzzers.
-#ifndef VANTRIX_KERNELS_POLYNOMIAL_H
-#define VANTRIX_KERNELS_POLYNOMIAL_H
+#ifndef VANTRIX_KERNELS_ARITHMETIC_H
+#define VANTRIX_KERNELS_ARITHMETIC_H
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bits.h"
+#include "memory.h"
 #include "packed.h"
 #include "simd.h"
 #include "stop.h"
@@ -21,10 +22,7 @@ namespace vantrix {
 // Throws only Interrupted from stop.
 inline void add_mod2(const int32_t* f, const int32_t* g, int n, int32_t* sum,
                      const StopCheck& stop = StopCheck{}) {
-#if VANTRIX_HAVE_AVX2_PATH
-  if (simd_path() == SimdPath::avx2) return avx2::add(f, g, n, sum, stop);
-#endif
-  portable::add(f, g, n, sum, stop);
+  kernels().add(f, g, n, sum, stop);
 }
 
 // ANF of the product of the functions whose ANF coefficients are the nonzero
@@ -50,10 +48,7 @@ inline void multiply_anf(const int32_t* f, const int32_t* g, int n, int32_t* pro
   const std::size_t count = packed_words(n);
   std::unique_ptr<uint64_t[]> words(new uint64_t[count]);
   prefer_huge_pages(words.get(), count * sizeof(uint64_t));
-#if VANTRIX_HAVE_AVX2_PATH
-  if (simd_path() == SimdPath::avx2) return avx2::multiply(f, g, n, product, words.get(), stop);
-#endif
-  portable::multiply(f, g, n, product, words.get(), stop);
+  kernels().multiply(f, g, n, product, words.get(), stop);
 }
 
 }  // namespace vantrix

@@ -1,0 +1,134 @@
+// Matrices over GF(2) as rows of 64-bit words, and their row echelon form
+// by the method of the four Russians. No R headers. The row XORs run on the
+// kernel set of simd.h, like every other vector loop.
+#ifndef VANTRIX_KERNELS_GF2_MATRIX_H
+#define VANTRIX_KERNELS_GF2_MATRIX_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "simd.h"
+#include "stop.h"
+
+namespace vantrix {
+
+// The solver's matrix record: n_rows rows of n_cols bits over GF(2), each row
+// `words` 64-bit words long, column c being bit c % 64 of word c / 64. Bits
+// past n_cols in a row's last word are kept zero, so whole-word XOR and
+// zero tests never see garbage. All rows live in one zeroed block.
+struct MAT {
+  std::size_t n_rows = 0;
+  std::size_t n_cols = 0;
+  std::size_t words = 0;
+  std::vector<uint64_t> bits;
+
+  MAT() = default;
+  MAT(std::size_t rows, std::size_t cols)  // throws std::bad_alloc
+      : n_rows(rows), n_cols(cols), words((cols + 63) / 64), bits(rows * ((cols + 63) / 64), 0) {}
+
+  uint64_t* row(std::size_t r) noexcept { return bits.data() + r * words; }
+  const uint64_t* row(std::size_t r) const noexcept { return bits.data() + r * words; }
+};
+
+namespace immunity_detail {
+
+// The elimination clears a word of 64 columns a byte at a time: one table
+// of the 256 sums of its pivot rows for each of the word's eight bytes.
+constexpr std::size_t kSumTables = 8;
+constexpr std::size_t kSumsPerTable = 256;
+
+inline void xor_row(uint64_t* dst, const uint64_t* src, std::size_t len, const Kernels& set) noexcept {
+  set.xor_rows(dst, &src, 1, len);
+}
+
+// Row echelon form of m by row operations, 64 columns a pass: the pivots
+// within one word are found and made the only rows with a 1 at each other's
+// pivot columns; every row below then clears that word at once, XOR-ing one
+// precomputed sum of pivot rows per byte of the word (the method of the four
+// Russians, eight tables of 256 sums). Rows above the pivots never change
+// again. Returns the rank; lead[a] is the pivot column of row a.
+inline std::size_t echelon(MAT& m, std::vector<std::size_t>& lead, StopPoller& poller) {
+  const std::size_t rows = m.n_rows, words = m.words;
+  lead.clear();
+  const Kernels& set = kernels();
+  std::vector<uint64_t> tables(kSumTables * kSumsPerTable * words);
+  std::size_t r = 0;
+  for (std::size_t w = 0; w < words && r < rows; ++w) {
+    const std::size_t width = words - w;
+    // Every row from r down is read and most are written once per column.
+    poller.done((rows - r) * width);
+    const std::size_t valid = (w + 1 == words && (m.n_cols & 63)) ? (m.n_cols & 63) : 64;
+    uint64_t strip[64];
+    int pivot_bit[64];
+    std::size_t found = 0;
+    for (std::size_t i = r; i < rows && found < valid; ++i) {
+      uint64_t* ri = m.row(i) + w;
+      uint64_t s = ri[0];
+      if (s == 0) continue;
+      uint64_t used = 0;
+      for (std::size_t a = 0; a < found; ++a)
+        if ((s >> pivot_bit[a]) & 1u) {
+          s ^= strip[a];
+          used |= uint64_t{1} << a;
+        }
+      if (s == 0) continue;
+      for (; used != 0; used &= used - 1) xor_row(ri, m.row(r + __builtin_ctzll(used)) + w, width, set);
+      const int bit = __builtin_ctzll(s);
+      for (std::size_t a = 0; a < found; ++a)
+        if ((strip[a] >> bit) & 1u) {
+          xor_row(m.row(r + a) + w, ri, width, set);
+          strip[a] ^= s;
+        }
+      if (i != r + found) std::swap_ranges(ri, ri + width, m.row(r + found) + w);
+      strip[found] = s;
+      pivot_bit[found] = bit;
+      ++found;
+    }
+    if (found == 0) continue;
+
+    int pivot_at[64];
+    for (int b = 0; b < 64; ++b) pivot_at[b] = -1;
+    for (std::size_t a = 0; a < found; ++a) pivot_at[pivot_bit[a]] = static_cast<int>(a);
+    int groups[8];
+    int group_count = 0;
+    for (int g = 0; g < 8; ++g) {
+      bool any = false;
+      for (int b = 0; b < 8; ++b) any = any || pivot_at[8 * g + b] >= 0;
+      if (!any) continue;
+      groups[group_count++] = g;
+      uint64_t* t = tables.data() + static_cast<std::size_t>(g) * kSumsPerTable * width;
+      std::fill(t, t + width, 0);
+      for (std::size_t idx = 1; idx < kSumsPerTable; ++idx) {
+        uint64_t* entry = t + idx * width;
+        const uint64_t* prev = t + (idx & (idx - 1)) * width;
+        const int a = pivot_at[8 * g + __builtin_ctzll(idx)];
+        std::copy(prev, prev + width, entry);
+        if (a >= 0) xor_row(entry, m.row(r + a) + w, width, set);
+      }
+    }
+    const uint64_t* src[8];
+    for (std::size_t q = r + found; q < rows; ++q) {
+      uint64_t* rq = m.row(q) + w;
+      const uint64_t s = rq[0];
+      if (s == 0) continue;
+      int count = 0;
+      for (int j = 0; j < group_count; ++j) {
+        const int g = groups[j];
+        const unsigned byte = static_cast<unsigned>(s >> (8 * g)) & 255u;
+        if (byte != 0) src[count++] = tables.data() + (static_cast<std::size_t>(g) * kSumsPerTable + byte) * width;
+      }
+      set.xor_rows(rq, src, count, width);
+    }
+    for (std::size_t a = 0; a < found; ++a) lead.push_back(64 * w + static_cast<std::size_t>(pivot_bit[a]));
+    r += found;
+  }
+  return r;
+}
+
+}  // namespace immunity_detail
+}  // namespace vantrix
+
+#endif

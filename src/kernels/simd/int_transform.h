@@ -1,0 +1,142 @@
+// Transforms of whole tables of 32-bit entries, n >= 6: the Walsh transform
+// and the whole-value Moebius transform. A first pass reads the input once
+// and runs all levels whose butterflies stay inside a cache-sized block; the
+// rest runs through high_levels(). Compiled once per instruction set (see
+// vector.h), apart from the sign table, which both sets share.
+
+#ifndef VANTRIX_KERNELS_SIMD_SIGN_SPECTRA
+#define VANTRIX_KERNELS_SIMD_SIGN_SPECTRA
+namespace vantrix {
+
+// Walsh spectra of every sign pattern of eight entries: row m, entry u is
+// the sum over x of (-1)^(u.x) times +1 where bit x of m is set (a zero
+// table entry) and -1 elsewhere. One lookup replaces the sign step and the
+// three levels inside an eight-lane vector.
+struct SignSpectra {
+  alignas(32) int32_t row[256][8];
+};
+
+constexpr SignSpectra make_sign_spectra() {
+  SignSpectra t{};
+  for (int m = 0; m < 256; ++m)
+    for (int u = 0; u < 8; ++u) {
+      int32_t sum = 0;
+      for (int x = 0; x < 8; ++x) {
+        const int common = u & x;
+        const int parity = (common ^ (common >> 1) ^ (common >> 2)) & 1;
+        const int sign = ((m >> x) & 1) != 0 ? 1 : -1;
+        sum += parity != 0 ? -sign : sign;
+      }
+      t.row[m][u] = sum;
+    }
+  return t;
+}
+
+inline constexpr SignSpectra kSignSpectra = make_sign_spectra();
+
+}  // namespace vantrix
+#endif
+
+namespace vantrix {
+namespace VX_NS {
+
+// Tables up to 2^17 entries (512 KiB) stay in L2 and run in place; larger
+// ones in first-pass blocks of 2^16 entries. A high pass takes at most 2^10
+// rows, so each row of its 512 KiB scratch spans eight or more cache lines:
+// with fewer, the rows (all 2^16 entries apart) crowd into a few cache sets
+// and every access misses.
+constexpr int kWholeLog = 17;
+constexpr int kBlockLog = 16;
+constexpr int kMaxHigh = 10;
+constexpr std::size_t kScratchInts = std::size_t{1} << 17;
+// The first pass's sub-blocks of 2^12 entries (kL1Bytes).
+constexpr int kL1IntsLog = 12;
+// Each sub-block prefetches the one two sub-blocks ahead, a line at a time.
+constexpr std::size_t kIntsPerLine = 64 / sizeof(int32_t);
+
+// Starting values: Walsh signs (1 for a zero entry, -1 for any other) or the
+// entries as they are.
+struct SignPrep {
+  VX_ATTR static inline vu apply(vi x) {
+    const vi zero = x == 0;
+    return (vu)~(zero + zero);
+  }
+};
+struct CopyPrep {
+  VX_ATTR static inline vu apply(vi x) { return (vu)x; }
+};
+
+// Levels 0..5 of 64 entries, read from the input, all in registers.
+template <class Op, class Prep>
+VX_ATTR inline void leaf64(const int32_t* in, uint32_t* out) {
+  constexpr int count = 64 / lanes;
+  constexpr int vector_levels = __builtin_ctz(count);
+  vu r[count];
+#pragma GCC unroll 16
+  for (int k = 0; k < count; ++k) r[k] = intra<Op>(Prep::apply(load<vi>(in + k * lanes)));
+  radix<Op, vector_levels>(r);
+#pragma GCC unroll 16
+  for (int k = 0; k < count; ++k) store(out + k * lanes, r[k]);
+}
+
+#if VX_AVX2
+// Walsh levels 0..5 of 64 entries: signs and levels 0..2 by lookup.
+VX_ATTR inline void leaf64_signs(const int32_t* in, uint32_t* out) {
+  vu r[8];
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) r[k] = load<vu>(kSignSpectra.row[sign_mask(load<vi>(in + 8 * k) == 0)]);
+  radix<WalshOp, 3>(r);
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) store(out + 8 * k, r[k]);
+}
+#endif
+
+template <class Op, class Prep>
+VX_ATTR inline void leaf(const int32_t* in, uint32_t* out) {
+#if VX_AVX2
+  if (std::is_same<Prep, SignPrep>::value) return leaf64_signs(in, out);
+#endif
+  leaf64<Op, Prep>(in, out);
+}
+
+template <class Op, class Prep>
+VX_ATTR void int_transform(const int32_t* in, int n, int32_t* result, const StopCheck& stop) {
+  uint32_t* out = reinterpret_cast<uint32_t*>(result);
+  StopPoller poller(stop);
+  const int b = n <= kWholeLog ? n : kBlockLog;
+  const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
+  const std::size_t size = std::size_t{1} << n, block = std::size_t{1} << b;
+  const std::size_t sub = std::size_t{1} << l1;
+  for (std::size_t blk = 0; blk < size; blk += block) {
+    for (std::size_t s = blk; s < blk + block; s += sub) {
+      // The input two sub-blocks ahead, and the result lines it will go to,
+      // are requested now, so that memory works while the levels below run
+      // in cache.
+      const bool ahead = s + 2 * sub < size;
+      for (std::size_t x = s; x < s + sub; x += 64) {
+        if (ahead)
+          for (std::size_t l = 0; l < 64; l += kIntsPerLine) {
+            __builtin_prefetch(in + x + 2 * sub + l, 0, 3);
+            __builtin_prefetch(out + x + 2 * sub + l, 1, 3);
+          }
+        leaf<Op, Prep>(in + x, out + x);
+      }
+      levels<Op, vu, uint32_t>(out + s, sub, 6, l1);
+    }
+    levels<Op, vu, uint32_t>(out + blk, block, l1, b);
+    poller.done(block);
+  }
+  WriteBack<vu, uint32_t> last{out, n >= kStreamLog};
+  high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, poller);
+}
+
+VX_ATTR inline void walsh(const int32_t* table, int n, int32_t* spectrum, const StopCheck& stop) {
+  int_transform<WalshOp, SignPrep>(table, n, spectrum, stop);
+}
+
+VX_ATTR inline void mobius_values(const int32_t* input, int n, int32_t* result, const StopCheck& stop) {
+  int_transform<CompareOp, CopyPrep>(input, n, result, stop);
+}
+
+}  // namespace VX_NS
+}  // namespace vantrix
