@@ -62,7 +62,8 @@ const int32_t* inverse_table(host::Frame& frame, const SboxArgs& s) {
   int32_t* inv = INTEGER(inverse);
   for (R_xlen_t y = 0; y < size; ++y) inv[y] = -1;
   for (R_xlen_t x = 0; x < size; ++x) {
-    if (inv[s.table[x]] >= 0) frame.fail("the S-box takes the value %d twice, so it is no permutation.", s.table[x]);
+    if (inv[s.table[x]] >= 0)
+      frame.fail("the S-box takes the value %d twice, so it is no permutation.", s.table[x]);
     inv[s.table[x]] = static_cast<int32_t>(x);
   }
   return inv;
@@ -230,7 +231,8 @@ extern "C" SEXP gfTraceBits(SEXP n_arg, SEXP coefficients_arg, SEXP exponents_ar
   SEXP c = frame.integer_argument(coefficients_arg);
   SEXP d = frame.integer_argument(exponents_arg);
   const R_xlen_t terms = XLENGTH(c);
-  if (XLENGTH(d) != terms) frame.fail("%s", "`coefficients` and `exponents` must have the same length.");
+  if (XLENGTH(d) != terms)
+    frame.fail("%s", "`coefficients` and `exponents` must have the same length.");
   for (R_xlen_t t = 0; t < terms; ++t) {
     if (INTEGER(c)[t] == NA_INTEGER || INTEGER(c)[t] < 0 || INTEGER(c)[t] >= (1 << n))
       frame.fail("`coefficients` must be field elements from 0 to %d.", (1 << n) - 1);

@@ -447,3 +447,35 @@ test_that("the native routines refuse tables that would write out of bounds", {
   )
   for (call in calls) expect_error(eval(call), label = deparse(call))
 })
+
+test_that("the 16-bit measures stop at an interrupt and leave R usable", {
+  skip_without_child_r()
+  calls <- c("differential_uniformity(s)", "linearity(s)", "boomerang_uniformity(s)",
+             "differential_spectrum(s)")
+  child <- start_child(c(
+    "set.seed(16); s <- sbox(sample(0:65535))",
+    "calls <- list(", paste0("  quote(", calls, ")", c(rep(",", length(calls) - 1), "")), ")",
+    "for (round in seq_along(calls)) {",
+    "  writeLines(as.character(round), paste0(ready_file, '.tmp'))",
+    "  file.rename(paste0(ready_file, '.tmp'), ready_file)",
+    "  outcome <- tryCatch({ eval(calls[[round]]); 'finished' },",
+    "    interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
+    "  cat(sprintf('outcome %d: %s\n', round, outcome))",
+    "}",
+    "cat(sprintf('usable: %s\n', differential_uniformity(sbox('C56B90AD3EF84712')) == 4L))"
+  ))
+  on.exit(stop_child(child))
+  for (round in seq_along(calls)) {
+    deadline <- Sys.time() + 120
+    while (read_first_line(child$ready) != round && Sys.time() < deadline) Sys.sleep(0.02)
+    Sys.sleep(0.3)
+    pid <- child_pid(child)
+    if (!is.na(pid)) tools::pskill(pid, tools::SIGINT)
+  }
+  result <- finish_child(child, timeout = 120)
+  expect_identical(result$status, 0L, label = paste(result$output, collapse = "\n"))
+  for (round in seq_along(calls)) {
+    expect_match(child_report(result, paste("outcome", round)), "interrupt", label = calls[round])
+  }
+  expect_identical(child_report(result, "usable"), "TRUE")
+})
