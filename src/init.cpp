@@ -24,6 +24,19 @@ SEXP evaluateFunction(SEXP, SEXP, SEXP);
 SEXP randomFunctions(SEXP, SEXP, SEXP, SEXP);
 SEXP hexScan(SEXP);
 SEXP censusChunk(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
+SEXP sboxDdt(SEXP, SEXP, SEXP);
+SEXP sboxLat(SEXP, SEXP, SEXP);
+SEXP sboxBct(SEXP, SEXP);
+SEXP sboxDifferentialUniformity(SEXP, SEXP, SEXP);
+SEXP sboxDifferentialSpectrum(SEXP, SEXP, SEXP);
+SEXP sboxLinearity(SEXP, SEXP, SEXP);
+SEXP sboxWalshCounts(SEXP, SEXP, SEXP);
+SEXP sboxBoomerangUniformity(SEXP, SEXP);
+SEXP sboxDegree(SEXP, SEXP, SEXP, SEXP);
+SEXP sboxComponent(SEXP, SEXP, SEXP, SEXP);
+SEXP gfPowerTable(SEXP, SEXP, SEXP);
+SEXP gfTraceBits(SEXP, SEXP, SEXP, SEXP);
+SEXP gfSmallestFactor(SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -49,6 +62,20 @@ const R_CallMethodDef callMethods[] = {
     {"randomFunctions", reinterpret_cast<DL_FUNC>(&randomFunctions), 4},
     {"hexScan", reinterpret_cast<DL_FUNC>(&hexScan), 1},
     {"censusChunk", reinterpret_cast<DL_FUNC>(&censusChunk), 6},
+    // S-boxes and finite-field maps.
+    {"sboxDdt", reinterpret_cast<DL_FUNC>(&sboxDdt), 3},
+    {"sboxLat", reinterpret_cast<DL_FUNC>(&sboxLat), 3},
+    {"sboxBct", reinterpret_cast<DL_FUNC>(&sboxBct), 2},
+    {"sboxDifferentialUniformity", reinterpret_cast<DL_FUNC>(&sboxDifferentialUniformity), 3},
+    {"sboxDifferentialSpectrum", reinterpret_cast<DL_FUNC>(&sboxDifferentialSpectrum), 3},
+    {"sboxLinearity", reinterpret_cast<DL_FUNC>(&sboxLinearity), 3},
+    {"sboxWalshCounts", reinterpret_cast<DL_FUNC>(&sboxWalshCounts), 3},
+    {"sboxBoomerangUniformity", reinterpret_cast<DL_FUNC>(&sboxBoomerangUniformity), 2},
+    {"sboxDegree", reinterpret_cast<DL_FUNC>(&sboxDegree), 4},
+    {"sboxComponent", reinterpret_cast<DL_FUNC>(&sboxComponent), 4},
+    {"gfPowerTable", reinterpret_cast<DL_FUNC>(&gfPowerTable), 3},
+    {"gfTraceBits", reinterpret_cast<DL_FUNC>(&gfTraceBits), 4},
+    {"gfSmallestFactor", reinterpret_cast<DL_FUNC>(&gfSmallestFactor), 1},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {

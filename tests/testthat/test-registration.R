@@ -6,7 +6,14 @@ test_that("every registered routine is reachable by its own name with its arity"
                 degree = 2L, add = 3L, multiply = 3L)
   # The six routines come first, in this order; extensions follow them.
   expect_equal(arity[seq_along(expected)], expected)
-  extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L)
+  extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L, functionProfile =
+                  3L, functionTables = 3L, packTables = 3L, hexToWords = 2L, wordsToHex =
+                  2L, combineFunctions = 5L, evaluateFunction = 3L, randomFunctions = 4L,
+                  hexScan = 1L, censusChunk = 6L, sboxDdt = 3L, sboxLat = 3L, sboxBct =
+                  2L, sboxDifferentialUniformity = 3L, sboxDifferentialSpectrum = 3L,
+                  sboxLinearity = 3L, sboxWalshCounts = 3L, sboxBoomerangUniformity = 2L,
+                  sboxDegree = 4L, sboxComponent = 4L, gfPowerTable = 3L, gfTraceBits =
+                  4L, gfSmallestFactor = 1L)
   expect_equal(arity[-seq_along(expected)], extensions)
   expect_equal(.Call("degree", c(0L, 1L, 1L, 0L), 2L, PACKAGE = "vantrix"), 1L)
   expect_equal(.Call("add", c(0L, 1L), c(1L, 1L), 1L, PACKAGE = "vantrix"), c(1L, 0L))

@@ -1,0 +1,576 @@
+# Vectorial Boolean functions (S-boxes) from n to m bits. An S-box is one
+# object, a list holding its lookup table (an integer vector of 2^n values,
+# entry x + 1 being S(x)), n and m. The tables come from one native routine
+# each; the measures stream over rows or columns natively, so they hold no
+# table and run up to 16 bits, where a table would not fit in memory.
+
+sbox_max_bits <- 16L
+
+# Tables are made up to 2^24 entries (64 MiB): 12 -> 12 bits, or 16 -> 8.
+sbox_max_table_log <- 24L
+
+
+new_sbox <- function(table, n, m) {
+  structure(list(table = table, n = n, m = m), class = "vantrix_sbox")
+}
+
+# The shape an S-box must have before its table goes to a native routine;
+# O(1), the values being guaranteed by sbox() (and checked again natively).
+check_sbox <- function(s, arg = "s") {
+  if (!inherits(s, "vantrix_sbox")) {
+    vantrix_abort("type", sprintf("`%s` must be an S-box (see sbox()), not %s.", arg,
+                                  describe(s)), argument = arg)
+  }
+  parts <- if (typeof(s) == "list") unclass(s) else NULL
+  ok <- is.list(parts) && identical(names(parts), c("table", "n", "m")) &&
+    is.integer(parts$n) && length(parts$n) == 1L && !is.na(parts$n) &&
+    is.integer(parts$m) && length(parts$m) == 1L && !is.na(parts$m) &&
+    parts$n >= 1L && parts$n <= sbox_max_bits && parts$m >= 1L && parts$m <= sbox_max_bits &&
+    is.integer(parts$table) && length(parts$table) == 2^parts$n
+  if (!ok) {
+    vantrix_abort("type", sprintf(paste0(
+      "`%s` is a damaged S-box: it must hold an integer `table` of 2^n entries and integers ",
+      "`n` and `m` from 1 to %d."), arg, sbox_max_bits), argument = arg)
+  }
+  s
+}
+
+check_bits <- function(x, arg) {
+  ok <- is.numeric(x) && !is.object(x) && length(x) == 1L && !is.na(x) && x == trunc(x) &&
+    x >= 1 && x <= sbox_max_bits
+  if (!ok) {
+    vantrix_abort("n", sprintf("`%s` must be a whole number of bits from 1 to %d, not %s.", arg,
+                               sbox_max_bits, describe(x)), argument = arg)
+  }
+  as.integer(x)
+}
+
+check_permutation <- function(s, what, arg = "s") {
+  if (s$n != s$m) {
+    vantrix_abort("permutation", sprintf(
+      "%s needs `%s` to be a permutation, but it maps %d bits to %d.", what, arg, s$n, s$m),
+      argument = arg)
+  }
+  twice <- anyDuplicated(s$table)
+  if (twice > 0L) {
+    v <- s$table[twice]
+    first <- match(v, s$table)
+    vantrix_abort("permutation", sprintf(
+      "%s needs `%s` to be a permutation, but it takes the value %d twice (at inputs %d and %d).",
+      what, arg, v, first - 1L, twice - 1L), argument = arg, value = v)
+  }
+  s
+}
+
+# Refuses a table above 2^24 entries, saying what it would need.
+check_table_size <- function(what, rows_log, cols_log) {
+  entries <- rows_log + cols_log
+  if (entries > sbox_max_table_log) {
+    vantrix_abort("memory", sprintf(paste0(
+      "the %s of a %d -> %d-bit S-box would have 2^%d entries and need %s of memory; tables ",
+      "are made up to 2^%d entries (64 MiB), e.g. 12 -> 12 bits. The measures such as ",
+      "differential_uniformity() and linearity() need no table and run up to 16 bits."),
+      what, rows_log, if (what == "BCT") rows_log else cols_log, entries,
+      format_bytes(4 * 2^entries), sbox_max_table_log), entries = 2^entries)
+  }
+}
+
+format_bytes <- function(bytes) {
+  units <- c("bytes", "KiB", "MiB", "GiB", "TiB")
+  k <- min(length(units) - 1L, floor(log(bytes, 1024)))
+  sprintf("%s %s", format_number(bytes / 1024^k), units[k + 1L])
+}
+
+#' Create an S-box
+#'
+#' An S-box (a vectorial Boolean function) maps each input `x` from 0 to
+#' `2^n - 1` to an output `S(x)` from 0 to `2^m - 1`; bit `i` of `x` is input
+#' variable `x(i+1)` and bit `i` of `S(x)` is output bit `i`. Both `n` and
+#' `m` are from 1 to 16.
+#'
+#' The table may be given in three ways:
+#' * an integer (or whole double) vector of `2^n` values, entry `x + 1` being
+#'   `S(x)`; `n` follows from its length;
+#' * a single hexadecimal string holding the values `S(0), S(1), ...` in order,
+#'   each with `ceiling(m / 4)` digits, most significant digit first, with an
+#'   optional `0x` prefix; so the PRESENT S-box is `"C56B90AD3EF84712"`. When
+#'   `m` is not given it is taken equal to `n`, which the length then fixes;
+#' * a list of `m` Boolean functions of the same `n`, element `i` being output
+#'   bit `i - 1`, as [sbox_coordinates()] returns them.
+#'
+#' @param table The lookup table: a vector of values, a hexadecimal string or
+#'   a list of `boolean_function`s (see Details). An S-box is returned as it is.
+#' @param m The number of output bits, from 1 to 16; by default `n`, or the
+#'   number of functions in a list.
+#' @return An object of class `vantrix_sbox`: a list holding the lookup
+#'   `table` (an integer vector of `2^n` values), `n` and `m`.
+#' @seealso [ddt()], [lat()], [bct()] for the tables; [differential_uniformity()]
+#'   and the other measures; [power_sbox()] for power maps of a finite field.
+#' @examples
+#' present <- sbox("C56B90AD3EF84712")
+#' present
+#' sbox(c(0, 3, 1, 2, 2, 1, 3, 0), m = 2)
+#' evaluate(present, 0:3)
+#' @export
+sbox <- function(table, m = NULL) {
+  if (!is.null(m)) m <- check_bits(m, "m")
+  if (inherits(table, "vantrix_sbox")) {
+    table <- check_sbox(table, "table")
+    if (!is.null(m) && m != table$m) {
+      vantrix_abort("mismatch", sprintf("`table` is an S-box with m = %d output bits, not %d.",
+                                        table$m, m), argument = "m")
+    }
+    return(table)
+  }
+  if (is.character(table)) return(sbox_from_hex(check_string(table, "table"), m))
+  if (inherits(table, "boolean_function") || (is.list(table) && !is.object(table))) {
+    return(sbox_from_functions(table, m))
+  }
+  sbox_from_values(table, m)
+}
+
+sbox_from_values <- function(table, m) {
+  if (!(is.integer(table) || is.double(table)) || is.object(table)) {
+    vantrix_abort("type", sprintf(paste0(
+      "`table` must be an integer vector of S-box values, a hexadecimal string or a list of ",
+      "boolean_functions, not %s."), describe(table)), argument = "table")
+  }
+  len <- length(table)
+  k <- if (len >= 2L) log2(len) else NA
+  if (is.na(k) || k != round(k) || k > sbox_max_bits) {
+    vantrix_abort("length", sprintf(
+      "`table` must have 2^n entries for some n from 1 to %d, not %s.", sbox_max_bits,
+      format_number(len)), argument = "table", found = len)
+  }
+  n <- as.integer(k)
+  if (is.null(m)) m <- n
+  top <- 2^m - 1
+  bad <- is.na(table) | table != trunc(table) | table < 0 | table > top
+  if (any(bad)) {
+    at <- which(bad)[1L]
+    vantrix_abort("value", sprintf(
+      "`table` must hold whole numbers from 0 to 2^%d - 1 = %s (m = %d), but entry %s is %s.",
+      m, format_number(top), m, format_number(at), format_number(as.double(table[at]))),
+      argument = "table", position = at)
+  }
+  values <- as.integer(table)
+  attributes(values) <- NULL
+  new_sbox(values, n, m)
+}
+
+sbox_from_hex <- function(text, m) {
+  digits <- sub("^0[xX]", "", text)
+  wrong <- regexpr("[^0-9A-Fa-f]", digits)
+  if (wrong > 0L || !nzchar(digits)) {
+    found <- if (wrong > 0L) sprintf("character %d is \"%s\"", wrong + nchar(text) -
+                                       nchar(digits), substr(digits, wrong, wrong)) else
+      "it holds none"
+    vantrix_abort("hex", sprintf("`table` must be a string of hexadecimal digits, but %s.",
+                                 found), argument = "table")
+  }
+  len <- nchar(digits)
+  if (is.null(m)) {
+    bits <- seq_len(sbox_max_bits)
+    n <- bits[2^bits * ceiling(bits / 4) == len]
+    if (length(n) == 0L) {
+      vantrix_abort("length", sprintf(paste0(
+        "`table` must hold 2^n values of ceiling(n / 4) hexadecimal digits each (e.g. 16 ",
+        "digits for 4 bits, 512 for 8), not %d digits; give `m` for an S-box from n to m bits."),
+        len), argument = "table", found = len)
+    }
+    m <- n
+  } else {
+    width <- ceiling(m / 4)
+    k <- log2(len / width)
+    if (len %% width != 0L || k != round(k) || k < 1 || k > sbox_max_bits) {
+      vantrix_abort("length", sprintf(paste0(
+        "`table` must hold 2^n values of %d hexadecimal digits each for m = %d, n from 1 to %d, ",
+        "not %d digits."), width, m, sbox_max_bits, len), argument = "table", found = len)
+    }
+    n <- as.integer(k)
+  }
+  width <- ceiling(m / 4)
+  starts <- seq.int(1L, len, by = width)
+  values <- strtoi(substring(digits, starts, starts + width - 1L), 16L)
+  over <- which(values > 2^m - 1)
+  if (length(over) > 0L) {
+    at <- over[1L]
+    vantrix_abort("value", sprintf(
+      "`table` must hold values from 0 to 2^%d - 1 = %s (m = %d), but value %d (S(%d)) is %d.",
+      m, format_number(2^m - 1), m, at, at - 1L, values[at]), argument = "table", position = at)
+  }
+  new_sbox(values, as.integer(n), as.integer(m))
+}
+
+sbox_from_functions <- function(fs, m) {
+  if (inherits(fs, "boolean_function")) {
+    fs <- check_functions(fs, "table")
+    fs <- lapply(seq_along(fs), function(i) fs[i])
+  }
+  if (length(fs) < 1L || length(fs) > sbox_max_bits) {
+    vantrix_abort("length", sprintf(
+      "`table` must be a list of 1 to %d boolean_functions, one an output bit, not %s.",
+      sbox_max_bits, describe(fs)), argument = "table", found = length(fs))
+  }
+  for (i in seq_along(fs)) check_function(fs[[i]], arg = sprintf("table[[%d]]", i))
+  ns <- vapply(fs, n_vars, integer(1))
+  if (any(ns != ns[1L])) {
+    at <- which(ns != ns[1L])[1L]
+    vantrix_abort("mismatch", sprintf(
+      "every function in `table` must have the same number of variables; `table[[1]]` has %d, `table[[%d]]` has %d.",
+      ns[1L], at, ns[at]), argument = "table", position = at)
+  }
+  n <- ns[1L]
+  if (n < 1L || n > sbox_max_bits) {
+    vantrix_abort("n", sprintf(
+      "the functions in `table` must have from 1 to %d variables, not %d.", sbox_max_bits, n),
+      argument = "table")
+  }
+  if (!is.null(m) && m != length(fs)) {
+    vantrix_abort("mismatch", sprintf(
+      "`table` holds %d functions, one an output bit, so `m` must be %d, not %d.", length(fs),
+      length(fs), m), argument = "m")
+  }
+  values <- integer(2^n)
+  for (i in seq_along(fs)) {
+    bit <- as.integer(rawToBits(packed_bits(fs[[i]])))[seq_len(2^n)]
+    values <- values + bit * 2L^(i - 1L)
+  }
+  new_sbox(as.integer(values), n, length(fs))
+}
+
+#' Show an S-box
+#'
+#' One line: the sizes, then the values in the hexadecimal form [sbox()]
+#' reads, cut after the first values with `...` when they are long.
+#'
+#' @param x A `vantrix_sbox`.
+#' @param ... Unused.
+#' @return `format()`: a single string. `print()`: `x`, invisibly.
+#' @examples
+#' format(sbox("C56B90AD3EF84712"))
+#' power_sbox(8, 254, modulus = 0x11B)
+#' @export
+format.vantrix_sbox <- function(x, ...) {
+  x <- check_sbox(x, "x")
+  width <- ceiling(x$m / 4)
+  shown <- if (length(x$table) * width <= 64L) length(x$table) else 48L %/% width
+  hex <- paste(sprintf("%0*X", width, x$table[seq_len(shown)]), collapse = "")
+  if (shown < length(x$table)) hex <- paste0(hex, "...")
+  sprintf("<S-box %d -> %d bits> %s", x$n, x$m, hex)
+}
+
+#' @rdname format.vantrix_sbox
+#' @export
+print.vantrix_sbox <- function(x, ...) {
+  cat(format(x), "\n", sep = "")
+  invisible(x)
+}
+
+#' Compare S-boxes
+#'
+#' Two S-boxes are equal when they have the same `n`, the same `m` and the
+#' same table. No other operator is defined for them.
+#'
+#' @param e1,e2 `vantrix_sbox` objects.
+#' @return `TRUE` or `FALSE`.
+#' @examples
+#' s <- sbox("C56B90AD3EF84712")
+#' s == sbox(sbox_coordinates(s))
+#' s != inverse(s)
+#' @name sbox_ops
+#' @export
+Ops.vantrix_sbox <- function(e1, e2) {
+  if (!(.Generic %in% c("==", "!="))) {
+    vantrix_abort("operand", sprintf(
+      "S-boxes can only be compared with `==` and `!=`; `%s` is not defined for them.", .Generic),
+      operator = .Generic)
+  }
+  for (side in list(list(e1, "left"), list(e2, "right"))) {
+    if (!inherits(side[[1L]], "vantrix_sbox")) {
+      vantrix_abort("operand", sprintf("both sides of `%s` must be S-boxes; the %s side is %s.",
+                                       .Generic, side[[2L]], describe(side[[1L]])),
+                    operator = .Generic)
+    }
+  }
+  e1 <- check_sbox(e1, "e1")
+  e2 <- check_sbox(e2, "e2")
+  same <- e1$n == e2$n && e1$m == e2$m && identical(e1$table, e2$table)
+  if (.Generic == "==") same else !same
+}
+
+#' @export
+evaluate.vantrix_sbox <- function(f, x, ...) {
+  f <- check_sbox(f, "f")
+  x <- check_indices(x, f$n)
+  f$table[x + 1]
+}
+
+#' Permutations, inverses and composition
+#'
+#' `is_permutation()` tells whether `s` maps `n` bits to `n` bits and takes
+#' every value once. `inverse()` gives the inverse of a permutation, and an
+#' error of class `vantrix_error_permutation` for any other S-box.
+#' `sbox_compose(s, t)` is `S` after `T`, the S-box `x -> S(T(x))`, which
+#' needs `T`'s outputs to be as wide as `S`'s inputs.
+#'
+#' @param s,t `vantrix_sbox` objects.
+#' @param ... Passed to methods.
+#' @return `is_permutation()`: `TRUE` or `FALSE`. `inverse()`,
+#'   `sbox_compose()`: a `vantrix_sbox`.
+#' @examples
+#' s <- sbox("C56B90AD3EF84712")
+#' is_permutation(s)
+#' sbox_compose(inverse(s), s)
+#' @name permutations
+NULL
+
+#' @rdname permutations
+#' @export
+is_permutation <- function(s) {
+  s <- check_sbox(s)
+  s$n == s$m && anyDuplicated(s$table) == 0L
+}
+
+#' @rdname permutations
+#' @export
+inverse <- function(s, ...) UseMethod("inverse")
+
+#' @export
+inverse.vantrix_sbox <- function(s, ...) {
+  s <- check_permutation(check_sbox(s), "inverse()")
+  table <- integer(length(s$table))
+  table[s$table + 1L] <- seq_along(s$table) - 1L
+  new_sbox(table, s$n, s$m)
+}
+
+#' @export
+inverse.default <- function(s, ...) check_sbox(s)
+
+#' @rdname permutations
+#' @export
+sbox_compose <- function(s, t) {
+  s <- check_sbox(s, "s")
+  t <- check_sbox(t, "t")
+  if (t$m != s$n) {
+    vantrix_abort("mismatch", sprintf(
+      "sbox_compose(s, t) needs `t`'s outputs as wide as `s`'s inputs; `t` gives %d bits and `s` takes %d.",
+      t$m, s$n))
+  }
+  new_sbox(s$table[t$table + 1L], t$n, s$m)
+}
+
+#' Difference, linear and boomerang tables
+#'
+#' The three tables of an S-box from `n` to `m` bits, as integer matrices
+#' whose row `a + 1` and column `b + 1` hold the entry for `a` and `b`:
+#' * `ddt()`, the difference distribution table, `2^n` by `2^m`:
+#'   \eqn{DDT[a, b] = \#\{x : S(x) \oplus S(x \oplus a) = b\}}{DDT[a, b] = #{x : S(x) + S(x + a) = b}}.
+#' * `lat()`, the linear approximation table, rows the input masks `a`
+#'   (`2^n`) and columns the output masks `b` (`2^m`). By default in the Walsh
+#'   convention, \eqn{LAT[a, b] = \sum_x (-1)^{b \cdot S(x) \oplus a \cdot x}}{LAT[a, b] = sum over x of (-1)^(b.S(x) + a.x)},
+#'   so column `b + 1` is the Walsh spectrum of the component `b.S`; with
+#'   `scale = "bias"`, \eqn{\#\{x : a \cdot x = b \cdot S(x)\} - 2^{n-1}}{#{x : a.x = b.S(x)} - 2^(n-1)},
+#'   which is half of that.
+#' * `bct()`, the boomerang connectivity table of a permutation, `2^n` by `2^n`:
+#'   \eqn{BCT[a, b] = \#\{x : S^{-1}(S(x) \oplus b) \oplus S^{-1}(S(x \oplus a) \oplus b) = a\}}{BCT[a, b] = #{x : Sinv(S(x) + b) + Sinv(S(x + a) + b) = a}}.
+#'
+#' Here `u.x` is the parity of the bits `u` and `x` share. A table is made
+#' when it has at most `2^24` entries (64 MiB), such as those of a 12-bit
+#' S-box; a larger one gives an error of class `vantrix_error_memory`. The
+#' measures ([differential_uniformity()], [linearity()],
+#' [boomerang_uniformity()], ...) need no table and go up to 16 bits.
+#'
+#' @param s A `vantrix_sbox`.
+#' @param scale `"walsh"` (the default) or `"bias"`, for `lat()`.
+#' @return An integer matrix.
+#' @examples
+#' s <- sbox("C56B90AD3EF84712")
+#' ddt(s)[1:4, 1:4]
+#' lat(s, scale = "bias")[2, ]
+#' bct(s)[2, ]
+#' @name sbox_tables
+NULL
+
+#' @rdname sbox_tables
+#' @export
+ddt <- function(s) {
+  s <- check_sbox(s)
+  check_table_size("DDT", s$n, s$m)
+  .Call(C_sboxDdt, s$table, s$n, s$m)
+}
+
+#' @rdname sbox_tables
+#' @export
+lat <- function(s, scale = "walsh") {
+  s <- check_sbox(s)
+  scale <- check_choice(scale, "scale", c("walsh", "bias"))
+  check_table_size("LAT", s$n, s$m)
+  table <- .Call(C_sboxLat, s$table, s$n, s$m)
+  if (scale == "bias") table <- table %/% 2L
+  table
+}
+
+#' @rdname sbox_tables
+#' @export
+bct <- function(s) {
+  s <- check_permutation(check_sbox(s), "bct()")
+  check_table_size("BCT", s$n, s$n)
+  .Call(C_sboxBct, s$table, s$n)
+}
+
+check_choice <- function(x, arg, choices) {
+  if (!is.character(x) || length(x) != 1L || is.na(x) || !(x %in% choices)) {
+    vantrix_abort("value", sprintf("`%s` must be one of %s, not %s.", arg,
+                                   paste0("\"", choices, "\"", collapse = " or "), describe(x)),
+                  argument = arg)
+  }
+  x
+}
+
+#' Differential, linear and boomerang measures
+#'
+#' The measures of an S-box from `n` to `m` bits, each computed without
+#' holding a table, for up to 16 bits:
+#' * `differential_uniformity()`: the largest entry of the DDT over `a != 0`;
+#'   `is_apn()` tells whether it is 2 (almost perfect nonlinear).
+#' * `linearity()`: the largest `|LAT[a, b]|` over `b != 0` and every `a`
+#'   (Walsh convention, see [lat()]); `nonlinearity()` is
+#'   \eqn{2^{n-1} - linearity / 2}{2^(n-1) - linearity / 2}, the least
+#'   nonlinearity of a nonzero component.
+#' * `boomerang_uniformity()`: the largest entry of the BCT over `a != 0` and
+#'   `b != 0`, for permutations.
+#' * `differential_spectrum()`: how often each value occurs in the DDT over
+#'   `a != 0`; `absolute_walsh_spectrum()`: how often each `|LAT[a, b]|`
+#'   occurs over `b != 0`.
+#'
+#' The differential measures cost about `2^(n-1)` steps a row, and the linear
+#' ones a Walsh transform a column: for a 16-bit permutation, seconds. The
+#' boomerang uniformity costs the sum, over `b`, of the squared sizes of the
+#' classes of `x -> x + Sinv(S(x) + b)`: about `2^(2n+1)` for a strong
+#' permutation, up to `2^(3n)` for a linear one. Press Ctrl-C to interrupt.
+#'
+#' @param s,f A `vantrix_sbox`.
+#' @param order The order of the nonlinearity; only 1 is defined for S-boxes.
+#' @param ... Unused.
+#' @return `differential_uniformity()`, `linearity()`, `nonlinearity()`,
+#'   `boomerang_uniformity()`: an integer. `is_apn()`: `TRUE` or `FALSE`.
+#'   `differential_spectrum()`, `absolute_walsh_spectrum()`: a data frame with
+#'   columns `value` (integer, ascending) and `count` (double, since counts pass
+#'   `2^31` for 16 bits), listing only values that occur.
+#' @examples
+#' s <- sbox("C56B90AD3EF84712")
+#' differential_uniformity(s)
+#' linearity(s)
+#' nonlinearity(s)
+#' boomerang_uniformity(s)
+#' is_apn(power_sbox(5, 3))
+#' differential_spectrum(s)
+#' absolute_walsh_spectrum(s)
+#' @name sbox_measures
+NULL
+
+#' @rdname sbox_measures
+#' @export
+differential_uniformity <- function(s) {
+  s <- check_sbox(s)
+  .Call(C_sboxDifferentialUniformity, s$table, s$n, s$m)
+}
+
+#' @rdname sbox_measures
+#' @export
+is_apn <- function(s) differential_uniformity(s) == 2L
+
+#' @rdname sbox_measures
+#' @export
+linearity <- function(s) {
+  s <- check_sbox(s)
+  .Call(C_sboxLinearity, s$table, s$n, s$m)
+}
+
+#' @rdname sbox_measures
+#' @export
+nonlinearity.vantrix_sbox <- function(f, order = 1, ...) {
+  f <- check_sbox(f, "f")
+  order <- check_count(order, "order")
+  if (order != 1L) {
+    vantrix_abort("value", sprintf("`order` must be 1 for an S-box, not %d.", order),
+                  argument = "order")
+  }
+  as.integer(2^(f$n - 1L) - .Call(C_sboxLinearity, f$table, f$n, f$m) / 2)
+}
+
+#' @rdname sbox_measures
+#' @export
+boomerang_uniformity <- function(s) {
+  s <- check_permutation(check_sbox(s), "boomerang_uniformity()")
+  .Call(C_sboxBoomerangUniformity, s$table, s$n)
+}
+
+#' @rdname sbox_measures
+#' @export
+differential_spectrum <- function(s) {
+  s <- check_sbox(s)
+  value_counts(.Call(C_sboxDifferentialSpectrum, s$table, s$n, s$m))
+}
+
+#' @rdname sbox_measures
+#' @export
+absolute_walsh_spectrum.vantrix_sbox <- function(f, ...) {
+  f <- check_sbox(f, "f")
+  value_counts(.Call(C_sboxWalshCounts, f$table, f$n, f$m))
+}
+
+# counts[v + 1] is how often v occurs; the values that do, ascending.
+value_counts <- function(counts) {
+  seen <- which(counts > 0)
+  data.frame(value = seen - 1L, count = counts[seen])
+}
+
+#' @rdname algebraic_degree
+#' @param type For an S-box, `"max"` (the default), the largest degree of a
+#'   coordinate, which no component exceeds; or `"min"`, the smallest degree
+#'   of a component `b.S` with `b != 0`.
+#' @export
+algebraic_degree.vantrix_sbox <- function(f, type = "max", ...) {
+  f <- check_sbox(f, "f")
+  type <- check_choice(type, "type", c("max", "min"))
+  .Call(C_sboxDegree, f$table, f$n, f$m, type == "min")
+}
+
+#' Components and coordinates
+#'
+#' `component(s, b)` is the Boolean function `b.S`, `x -> b.S(x)`, the parity
+#' of the output bits of `S(x)` selected by the mask `b`. The coordinates are
+#' the components for `b = 1, 2, 4, ...`, one an output bit;
+#' `sbox_coordinates()` gives all `m`, and [sbox()] makes the S-box back from
+#' them.
+#'
+#' @param s A `vantrix_sbox`.
+#' @param b An output mask, a whole number from 0 to `2^m - 1`.
+#' @return `component()`: a `boolean_function` of `n` variables.
+#'   `sbox_coordinates()`: the `m` coordinates, element `i` being output bit
+#'   `i - 1`.
+#' @examples
+#' s <- sbox("C56B90AD3EF84712")
+#' component(s, 3)
+#' sbox_coordinates(s)
+#' @name components
+NULL
+
+#' @rdname components
+#' @export
+component <- function(s, b) {
+  s <- check_sbox(s)
+  b <- check_count(b, "b", max = 2^s$m - 1)
+  function_from_bits(.Call(C_sboxComponent, s$table, s$n, s$m, b), s$n)
+}
+
+#' @rdname components
+#' @export
+sbox_coordinates <- function(s) {
+  s <- check_sbox(s)
+  function_vector(lapply(seq_len(s$m) - 1L, function(i) {
+    function_from_bits(.Call(C_sboxComponent, s$table, s$n, s$m, 2L^i), s$n)
+  }))
+}

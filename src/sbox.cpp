@@ -1,0 +1,265 @@
+// Entry points for S-boxes and finite-field maps. The R functions check
+// their arguments first; these checks repeat the few that guard memory (the
+// sizes and the range of every value), because a routine can also be called
+// by name.
+#include <vector>
+
+#include "host.h"
+#include "kernels/gf2n.h"
+#include "kernels/sbox.h"
+
+namespace {
+
+constexpr int max_bits = 16;
+// A table is at most 2^24 entries (64 MiB of integers), e.g. 12 -> 12 bits.
+constexpr int max_table_log = 24;
+
+struct SboxArgs {
+  const int32_t* table;
+  int n;
+  int m;
+};
+
+int bit_count(host::Frame& frame, SEXP arg, const char* name) {
+  SEXP v = frame.integer_argument(arg);
+  if (XLENGTH(v) != 1 || INTEGER(v)[0] == NA_INTEGER || INTEGER(v)[0] < 1 ||
+      INTEGER(v)[0] > max_bits)
+    frame.fail("`%s` must be a whole number from 1 to %d.", name, max_bits);
+  return INTEGER(v)[0];
+}
+
+// The lookup table as 2^n integers in 0 .. 2^m - 1.
+SboxArgs sbox_args(host::Frame& frame, SEXP table_arg, SEXP n_arg, SEXP m_arg) {
+  SboxArgs s;
+  s.n = bit_count(frame, n_arg, "n");
+  s.m = bit_count(frame, m_arg, "m");
+  SEXP table = frame.integer_argument(table_arg);
+  const R_xlen_t size = R_xlen_t{1} << s.n;
+  if (XLENGTH(table) != size)
+    frame.fail("the S-box table has %lld entries, %lld needed for n = %d.",
+               static_cast<long long>(XLENGTH(table)), static_cast<long long>(size), s.n);
+  s.table = INTEGER(table);
+  const int32_t limit = int32_t{1} << s.m;
+  for (R_xlen_t x = 0; x < size; ++x)
+    if (s.table[x] == NA_INTEGER || s.table[x] < 0 || s.table[x] >= limit)
+      frame.fail("entry %lld of the S-box table is not a value from 0 to %d.",
+                 static_cast<long long>(x + 1), limit - 1);
+  return s;
+}
+
+SEXP table_result(host::Frame& frame, int rows_log, int cols_log) {
+  if (rows_log + cols_log > max_table_log)
+    frame.fail("a table of 2^%d entries is beyond the 2^%d this routine makes.",
+               rows_log + cols_log, max_table_log);
+  return frame.protect(Rf_allocMatrix(INTSXP, 1 << rows_log, 1 << cols_log));
+}
+
+// The inverse of a permutation table, into a protected integer vector.
+const int32_t* inverse_table(host::Frame& frame, const SboxArgs& s) {
+  if (s.n != s.m) frame.fail("the S-box maps %d bits to %d, so it is no permutation.", s.n, s.m);
+  const R_xlen_t size = R_xlen_t{1} << s.n;
+  SEXP inverse = frame.integer_result(size);
+  int32_t* inv = INTEGER(inverse);
+  for (R_xlen_t y = 0; y < size; ++y) inv[y] = -1;
+  for (R_xlen_t x = 0; x < size; ++x) {
+    if (inv[s.table[x]] >= 0)
+      frame.fail("the S-box takes the value %d twice, so it is no permutation.", s.table[x]);
+    inv[s.table[x]] = static_cast<int32_t>(x);
+  }
+  return inv;
+}
+
+void copy_counts(const std::vector<uint64_t>& histogram, double* out) {
+  for (std::size_t v = 0; v < histogram.size(); ++v) out[v] = static_cast<double>(histogram[v]);
+}
+
+uint32_t field_modulus(host::Frame& frame, SEXP arg, int n) {
+  SEXP v = frame.integer_argument(arg);
+  if (XLENGTH(v) != 1 || INTEGER(v)[0] == NA_INTEGER || INTEGER(v)[0] <= 0 ||
+      vantrix::poly_degree(static_cast<uint32_t>(INTEGER(v)[0])) != n)
+    frame.fail("`modulus` must be a polynomial of degree %d.", n);
+  const uint32_t p = static_cast<uint32_t>(INTEGER(v)[0]);
+  if (vantrix::poly_smallest_factor(p) != 0) frame.fail("%s", "`modulus` must be irreducible.");
+  return p;
+}
+
+}  // namespace
+
+extern "C" SEXP sboxDdt(SEXP table, SEXP n_arg, SEXP m_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
+  SEXP result = table_result(frame, s.n, s.m);
+  int32_t* out = INTEGER(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) { vantrix::sbox_ddt(s.table, s.n, s.m, out, stop); });
+  return frame.finish(result);
+}
+
+extern "C" SEXP sboxLat(SEXP table, SEXP n_arg, SEXP m_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
+  SEXP result = table_result(frame, s.n, s.m);
+  int32_t* out = INTEGER(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) { vantrix::sbox_lat(s.table, s.n, s.m, out, stop); });
+  return frame.finish(result);
+}
+
+extern "C" SEXP sboxBct(SEXP table, SEXP n_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, n_arg);
+  const int32_t* inv = inverse_table(frame, s);
+  SEXP result = table_result(frame, s.n, s.n);
+  int32_t* out = INTEGER(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) { vantrix::sbox_bct(s.table, inv, s.n, out, stop); });
+  return frame.finish(result);
+}
+
+extern "C" SEXP sboxDifferentialUniformity(SEXP table, SEXP n_arg, SEXP m_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
+  SEXP result = frame.integer_result(1);
+  int32_t* out = INTEGER(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
+    *out = vantrix::sbox_differential_uniformity(s.table, s.n, s.m, stop);
+  });
+  return frame.finish(result);
+}
+
+// counts[v + 1] = #{(a, b) : a != 0, DDT[a, b] = v}, v from 0 to 2^n; doubles,
+// since for 16 bits the count of zeros passes 2^31.
+extern "C" SEXP sboxDifferentialSpectrum(SEXP table, SEXP n_arg, SEXP m_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
+  SEXP result = frame.protect(Rf_allocVector(REALSXP, (R_xlen_t{1} << s.n) + 1));
+  double* out = REAL(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
+    std::vector<uint64_t> histogram((std::size_t{1} << s.n) + 1, 0);
+    vantrix::sbox_differential_spectrum(s.table, s.n, s.m, histogram.data(),
+                                        stop);
+    copy_counts(histogram, out);
+  });
+  return frame.finish(result);
+}
+
+extern "C" SEXP sboxLinearity(SEXP table, SEXP n_arg, SEXP m_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
+  SEXP result = frame.integer_result(1);
+  int32_t* out = INTEGER(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
+    *out = vantrix::sbox_linearity(s.table, s.n, s.m, nullptr, stop);
+  });
+  return frame.finish(result);
+}
+
+// counts[v + 1] = #{(a, b) : b != 0, |LAT[a, b]| = v}, v from 0 to 2^n.
+extern "C" SEXP sboxWalshCounts(SEXP table, SEXP n_arg, SEXP m_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
+  SEXP result = frame.protect(Rf_allocVector(REALSXP, (R_xlen_t{1} << s.n) + 1));
+  double* out = REAL(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
+    std::vector<uint64_t> histogram((std::size_t{1} << s.n) + 1, 0);
+    vantrix::sbox_linearity(s.table, s.n, s.m, histogram.data(), stop);
+    copy_counts(histogram, out);
+  });
+  return frame.finish(result);
+}
+
+extern "C" SEXP sboxBoomerangUniformity(SEXP table, SEXP n_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, n_arg);
+  const int32_t* inv = inverse_table(frame, s);
+  SEXP result = frame.integer_result(1);
+  int32_t* out = INTEGER(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
+    *out = vantrix::sbox_boomerang_uniformity(s.table, inv, s.n, stop);
+  });
+  return frame.finish(result);
+}
+
+// minimum: FALSE for the largest degree of a coordinate, TRUE for the
+// smallest of a nonzero component.
+extern "C" SEXP sboxDegree(SEXP table, SEXP n_arg, SEXP m_arg, SEXP minimum_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
+  SEXP minimum = frame.protect(Rf_coerceVector(minimum_arg, LGLSXP));
+  if (XLENGTH(minimum) != 1 || LOGICAL(minimum)[0] == NA_LOGICAL)
+    frame.fail("%s", "`minimum` must be TRUE or FALSE.");
+  const bool want_min = LOGICAL(minimum)[0] != 0;
+  SEXP result = frame.integer_result(1);
+  int32_t* out = INTEGER(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
+    *out = vantrix::sbox_degree(s.table, s.n, s.m, want_min, stop);
+  });
+  return frame.finish(result);
+}
+
+// The packed truth table of the component b.S.
+extern "C" SEXP sboxComponent(SEXP table, SEXP n_arg, SEXP m_arg, SEXP b_arg) {
+  host::Frame frame;
+  const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
+  SEXP bv = frame.integer_argument(b_arg);
+  if (XLENGTH(bv) != 1 || INTEGER(bv)[0] == NA_INTEGER || INTEGER(bv)[0] < 0 ||
+      INTEGER(bv)[0] >= (1 << s.m))
+    frame.fail("`b` must be an output mask from 0 to %d.", (1 << s.m) - 1);
+  const uint32_t b = static_cast<uint32_t>(INTEGER(bv)[0]);
+  const R_xlen_t bytes = s.n < 6 ? 8 : (R_xlen_t{1} << s.n) / 8;
+  SEXP result = frame.protect(Rf_allocVector(RAWSXP, bytes));
+  vantrix::sbox_component_bits(s.table, s.n, b, RAW(result));
+  return frame.finish(result);
+}
+
+extern "C" SEXP gfPowerTable(SEXP n_arg, SEXP exponent_arg, SEXP modulus_arg) {
+  host::Frame frame;
+  const int n = bit_count(frame, n_arg, "n");
+  SEXP ev = frame.integer_argument(exponent_arg);
+  if (XLENGTH(ev) != 1 || INTEGER(ev)[0] == NA_INTEGER || INTEGER(ev)[0] < 0)
+    frame.fail("%s", "`exponent` must be a whole number of at least 0.");
+  const uint32_t d = static_cast<uint32_t>(INTEGER(ev)[0]);
+  const uint32_t modulus = field_modulus(frame, modulus_arg, n);
+  SEXP result = frame.integer_result(R_xlen_t{1} << n);
+  int32_t* out = INTEGER(result);
+  frame.run_kernel(
+      [&](const vantrix::StopCheck& stop) { vantrix::gf_power_table(n, d, modulus, out, stop); });
+  return frame.finish(result);
+}
+
+extern "C" SEXP gfTraceBits(SEXP n_arg, SEXP coefficients_arg, SEXP exponents_arg,
+                            SEXP modulus_arg) {
+  host::Frame frame;
+  const int n = bit_count(frame, n_arg, "n");
+  SEXP c = frame.integer_argument(coefficients_arg);
+  SEXP d = frame.integer_argument(exponents_arg);
+  const R_xlen_t terms = XLENGTH(c);
+  if (XLENGTH(d) != terms)
+    frame.fail("%s", "`coefficients` and `exponents` must have the same length.");
+  for (R_xlen_t t = 0; t < terms; ++t) {
+    if (INTEGER(c)[t] == NA_INTEGER || INTEGER(c)[t] < 0 || INTEGER(c)[t] >= (1 << n))
+      frame.fail("`coefficients` must be field elements from 0 to %d.", (1 << n) - 1);
+    if (INTEGER(d)[t] == NA_INTEGER || INTEGER(d)[t] < 0)
+      frame.fail("%s", "`exponents` must be whole numbers of at least 0.");
+  }
+  const uint32_t modulus = field_modulus(frame, modulus_arg, n);
+  SEXP result = frame.protect(Rf_allocVector(RAWSXP, n < 6 ? 8 : (R_xlen_t{1} << n) / 8));
+  const int32_t* cs = INTEGER(c);
+  const int32_t* ds = INTEGER(d);
+  uint8_t* bytes = RAW(result);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
+    vantrix::gf_trace_bits(n, cs, ds, static_cast<std::size_t>(terms), modulus, bytes,
+                           stop);
+  });
+  return frame.finish(result);
+}
+
+// The smallest factor of degree at least 1 of a polynomial of degree 1 to
+// 30, or 0 when it is irreducible.
+extern "C" SEXP gfSmallestFactor(SEXP p_arg) {
+  host::Frame frame;
+  SEXP v = frame.integer_argument(p_arg);
+  if (XLENGTH(v) != 1 || INTEGER(v)[0] == NA_INTEGER || INTEGER(v)[0] < 2)
+    frame.fail("%s", "`modulus` must be a polynomial of degree at least 1.");
+  SEXP result = frame.integer_result(1);
+  INTEGER(result)[0] =
+      static_cast<int32_t>(vantrix::poly_smallest_factor(static_cast<uint32_t>(INTEGER(v)[0])));
+  return frame.finish(result);
+}
