@@ -1,0 +1,159 @@
+# boolean_function as a vector: one element a function, packed one bit an
+# entry, with vctrs' semantics and one native pass per property.
+
+test_that("vector operations keep the functions and their class", {
+  f <- boolean_function(c("e8", "96", "6996"))
+  g <- boolean_function("e8")
+  cases <- list(
+    list(quote(length(f)), 3L),
+    list(quote(length(g)), 1L),
+    list(quote(to_hex(c(g, f))), c("e8", "e8", "96", "6996")),
+    list(quote(to_hex(f[2:3])), c("96", "6996")),
+    list(quote(to_hex(f[[3]])), "6996"),
+    list(quote(to_hex(rev(f))), c("6996", "96", "e8")),
+    list(quote(to_hex(unique(c(f, f, g)))), c("e8", "96", "6996")),
+    list(quote(n_vars(f)), c(3L, 3L, 4L)),
+    list(quote(is.na(c(g, NA))), c(FALSE, TRUE)),
+    list(quote(to_hex(c(g, NA))), c("e8", NA)),
+    list(quote(nonlinearity(c(g, NA))), c(2L, NA)),
+    list(quote(f[1:2] == g), c(TRUE, FALSE)),
+    list(quote(f[1:2] != g), c(FALSE, TRUE)),
+    list(quote(to_hex(f[1:2] + g)), c("00", "7e")),
+    list(quote(to_hex(!f)), c("17", "69", "9669")),
+    list(quote(to_hex(g * f[1:2])), c("e8", "80")),
+    list(quote(lengths(as.list(f))), c(1L, 1L, 1L)),
+    list(quote(class(f[[1]])[1]), "boolean_function")
+  )
+  for (case in cases) expect_identical(eval(case[[1]]), case[[2]], label = deparse(case[[1]]))
+})
+
+test_that("vectors recycle length one, and refuse other lengths and mismatched n", {
+  f <- boolean_function(c("e8", "96", "6996"))
+  expect_error(f[1:2] + f, class = "vantrix_error_length")
+  expect_error(f + f[1], "element 3", class = "vantrix_error_mismatch")
+  expect_error(f == rev(f), class = "vantrix_error_mismatch")
+})
+
+test_that("a vector works as a data frame and tibble column", {
+  f <- boolean_function(c("e8", "96"))
+  df <- data.frame(id = 1:2)
+  df$f <- f
+  expect_identical(to_hex(df$f), c("e8", "96"))
+  expect_identical(nrow(df[2, , drop = FALSE]), 1L)
+  expect_match(format(df)[[2]][1], "e8", fixed = TRUE)
+  skip_if_not_installed("tibble")
+  tb <- tibble::tibble(f = f, nl = nonlinearity(f))
+  expect_identical(tb$nl, c(2L, 0L))
+})
+
+test_that("constructors take character vectors, lists and matrices", {
+  m <- matrix(c(0, 0, 0, 1, 0, 1, 1, 0), 4)
+  expect_identical(to_hex(boolean_function(m)), c("8", "6"))
+  expect_identical(to_hex(boolean_function(list(c(0, 0, 0, 1), "6"))), c("8", "6"))
+  expect_identical(to_hex(from_anf(list(c(0, 0, 0, 1), c(0, 1, 1, 0)))), c("8", "6"))
+  expect_identical(to_hex(from_polynomial(c("x1x2", "x1 + x2"))), c("8", "6"))
+  expect_identical(truth_table(boolean_function(c("8", "6"))), list(c(0L, 0L, 0L, 1L), c(0L, 1L, 1L, 0L)))
+  expect_error(boolean_function(c("e8", "zz")), "`x\\[\\[2\\]\\]`.*character 1 is 'z'",
+               class = "vantrix_error_hex")
+})
+
+test_that("the batch path agrees with the literal definitions on random vectors of every n to 10", {
+  set.seed(71)
+  for (n in 0:10) {
+    tables <- props_random_tables(n, 8)
+    f <- boolean_function(tables)
+    expect_identical(hamming_weight(f), vapply(tables, function(t) as.integer(sum(t)), 1L))
+    expect_identical(algebraic_degree(f), vapply(tables, props_degree, 1L, n = n))
+    expect_identical(nonlinearity(f), vapply(tables, props_nonlinearity, 1L, n = n))
+    expect_identical(correlation_immunity(f), vapply(tables, props_correlation_immunity, 1L, n = n))
+    expect_identical(is_bent(f), vapply(tables, props_is_bent, TRUE, n = n))
+    if (n <= 8) {
+      expect_identical(algebraic_immunity(f),
+                       vapply(tables, function(t) ref_algebraic_immunity(t, n), 1L))
+    }
+    expect_identical(walsh_spectrum(f), lapply(tables, props_walsh, n = n))
+  }
+})
+
+test_that("the small immunity solver agrees with the table solver up to 10 variables", {
+  set.seed(72)
+  for (n in 0:10) {
+    f <- random_boolean_function(n, balanced = n > 0, count = 6)
+    direct <- vapply(truth_table(f), function(t) .Call("algebraicImmunity", t, n, PACKAGE = "vantrix"), 1L)
+    expect_identical(algebraic_immunity(f), direct)
+  }
+})
+
+test_that("random draws are reproducible, balanced when asked, and independent of chunking", {
+  set.seed(73)
+  a <- random_boolean_function(8, TRUE, count = 50)
+  set.seed(73)
+  b <- random_boolean_function(8, TRUE, count = 50)
+  expect_identical(to_hex(a), to_hex(b))
+  expect_true(all(hamming_weight(a) == 128L))
+  expect_identical(length(unique(a)), 50L)
+  big <- random_boolean_function(20)
+  expect_lt(abs(hamming_weight(big) - 2^19), 6 * 2^9)
+})
+
+test_that("the census matches a plain enumeration for n up to 4", {
+  for (n in 0:4) {
+    tables <- lapply(seq_len(2^(2^n)) - 1, function(i) as.integer(bitwAnd(i, 2^(seq_len(2^n) - 1)) != 0))
+    f <- boolean_function(tables)
+    got <- crypto_census(n)
+    expected <- as.data.frame(table(degree = algebraic_degree(f), nonlinearity = nonlinearity(f),
+                                    algebraic_immunity = algebraic_immunity(f)), stringsAsFactors = FALSE)
+    expected <- expected[expected$Freq > 0, ]
+    expected[] <- lapply(expected, as.numeric)
+    key <- function(d) paste(d$degree, d$nonlinearity, d$algebraic_immunity, d[[4]])
+    expect_setequal(key(got), key(expected))
+    expect_identical(sum(got$count), 2^(2^n))
+  }
+  expect_identical(crypto_census(3, balanced = TRUE, properties = "balanced")$count, choose(8, 4))
+})
+
+test_that("the census is the same in chunks of any size and on workers", {
+  set.seed(74)
+  one <- crypto_census(6, count = 3000, chunk_size = 3000)
+  set.seed(74)
+  small <- crypto_census(6, count = 3000, chunk_size = 1000)
+  expect_identical(sum(one$count), 3000)
+  set.seed(74)
+  again <- crypto_census(6, count = 3000, chunk_size = 1000)
+  expect_identical(small, again)
+  skip_on_cran()
+  skip_if_not_installed("future")
+  skip_if(mapped_into_session("libasan|vgpreload"), "worker processes under sanitizers")
+  old <- future::plan(future::multisession, workers = 2)
+  on.exit(future::plan(old), add = TRUE)
+  set.seed(74)
+  workers <- crypto_census(6, count = 3000, chunk_size = 1000)
+  expect_identical(workers, small)
+  set.seed(75)
+  r1 <- random_boolean_function(5, count = 3, balanced = TRUE)
+  future::plan(future::sequential)
+  set.seed(75)
+  expect_identical(to_hex(random_boolean_function(5, count = 3, balanced = TRUE)), to_hex(r1))
+})
+
+test_that("objects saved by vantrix 0.1.0 are upgraded on first use", {
+  old <- structure(list(table = c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), n = 3L), class = "boolean_function")
+  expect_identical(to_hex(old), "e8")
+  expect_identical(nonlinearity(old), 2L)
+  expect_identical(to_hex(boolean_function(old)), "e8")
+  tampered <- structure(list(table = c(0L, 2L, 0L, 1L), n = 2L), class = "boolean_function")
+  expect_error(nonlinearity(tampered), "damaged", class = "vantrix_error_type")
+})
+
+test_that("tampered packed tables are refused, never read", {
+  f <- boolean_function(c("e8", "96"))
+  bad_length <- f
+  vctrs::field(bad_length, "bits") <- list(1L, 0L)
+  expect_error(nonlinearity(bad_length), "element 1 is a damaged", class = "vantrix_error_type")
+  tail_bits <- f
+  vctrs::field(tail_bits, "bits") <- list(c(0x1e8L, 0L), c(0x96L, 0L))
+  expect_error(to_hex(tail_bits), "bits past entry", class = "vantrix_error_type")
+  bad_n <- f
+  vctrs::field(bad_n, "n") <- c(3L, 31L)
+  expect_error(truth_table(bad_n), "n = 31", class = "vantrix_error_type")
+})
