@@ -121,7 +121,6 @@ test_that("the census is the same in chunks of any size and on workers", {
   set.seed(74)
   again <- crypto_census(6, count = 3000, chunk_size = 1000)
   expect_identical(small, again)
-  skip_on_cran()
   skip_if_not_installed("future")
   skip_if(mapped_into_session("libasan|vgpreload"), "worker processes under sanitizers")
   old <- future::plan(future::multisession, workers = 2)
