@@ -97,7 +97,8 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg) {
     for (R_xlen_t i = 0; i < count; ++i) {
       const Element& e = read[i];
       if (e.n == kMissing) continue;
-      const vantrix::FunctionProfile p = vantrix::profile_function(e.words, e.n, items, options, stop);
+      vantrix::ImmunityResult detail;
+      const vantrix::FunctionProfile p = vantrix::profile_function(e.words, e.n, items, options, stop, &detail);
       auto put = [&](int column, unsigned item, int32_t value) {
         if (items & item) out[i + column * count] = value;
       };
@@ -107,9 +108,9 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg) {
       put(3, vantrix::kProfileWalsh, p.walsh_zero);
       put(4, vantrix::kProfileWalsh, p.correlation_order);
       put(5, vantrix::kProfileImmunity, p.immunity);
-      if (p.immunity_detail.over_budget) {
+      if (detail.over_budget) {
         over_budget = i;
-        budget = p.immunity_detail;
+        budget = detail;
         return;
       }
       pending += vantrix::table_size(e.n);

@@ -19,7 +19,6 @@ inline int weight(int32_t x) noexcept {
 // __builtin_popcountll when the baseline target lacks the instruction: the
 // batch kernels count bits of every small table.
 constexpr int bit_count(uint64_t x) noexcept {
-  return __builtin_popcountll(x);
   x = x - ((x >> 1) & 0x5555555555555555ull);
   x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
   x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "bits.h"
+#include "packed.h"
+#include "small_tables.h"
 #include "stop.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -32,6 +34,7 @@
 #include "simd/int_transform.h"
 #include "simd/packed_transform.h"
 #include "simd/elementwise.h"
+#include "simd/small_functions.h"
 #undef VX_NS
 #undef VX_AVX2
 #undef VX_ATTR
@@ -46,6 +49,7 @@
 #include "simd/int_transform.h"
 #include "simd/packed_transform.h"
 #include "simd/elementwise.h"
+#include "simd/small_functions.h"
 #undef VX_NS
 #undef VX_AVX2
 #undef VX_ATTR
@@ -64,16 +68,19 @@ struct Kernels {
   void (*add)(const int32_t* f, const int32_t* g, int n, int32_t* sum, const StopCheck& stop);
   int32_t (*max_weight)(const int32_t* anf, int n, int limit, const StopCheck& stop);
   void (*xor_rows)(uint64_t* dst, const uint64_t* const* src, int count, std::size_t len) noexcept;
+  void (*small_profile)(const uint64_t* words, int n, unsigned items, FunctionProfile& profile);
 };
 
 inline constexpr Kernels kPortableKernels = {
     "portable",           portable::walsh, portable::mobius_values, portable::mobius_bits,
-    portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows};
+    portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
+    portable::small_profile};
 
 #if VANTRIX_HAVE_AVX2_PATH
 inline constexpr Kernels kAvx2Kernels = {
     "avx2",           avx2::walsh, avx2::mobius_values, avx2::mobius_bits,
-    avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows};
+    avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
+    avx2::small_profile};
 #endif
 
 // The best set this processor runs.
