@@ -103,6 +103,15 @@ struct Frame {
            static_cast<long long>(XLENGTH(v)), static_cast<long long>(needed), n);
   }
 
+  // The variable count n, coerced, protected and checked.
+  int count_argument(SEXP nvars_arg) { return variable_count(integer_argument(nvars_arg)); }
+
+  // The entries of a coerced table argument, which must hold 2^n or more.
+  const int32_t* table_entries(SEXP table, const char* name, int n) {
+    require_table(table, name, n);
+    return INTEGER(table);
+  }
+
   SEXP integer_result(R_xlen_t length) { return protect(Rf_allocVector(INTSXP, length)); }
 
   // The stop check a kernel polls: it answers true once R has asked to leave
@@ -214,12 +223,10 @@ SEXP one_table_routine(SEXP table_arg, SEXP nvars_arg, const char* table_name,
                        R_xlen_t (*result_length)(int), Kernel kernel) {
   Frame frame;
   SEXP table = frame.integer_argument(table_arg);
-  SEXP nvars = frame.integer_argument(nvars_arg);
-  const int n = frame.variable_count(nvars);
-  frame.require_table(table, table_name, n);
+  const int n = frame.count_argument(nvars_arg);
+  const int32_t* in = frame.table_entries(table, table_name, n);
   const R_xlen_t length = result_length(n);
   SEXP result = frame.integer_result(length);
-  const int32_t* in = ints(table);
   int32_t* out = ints(result);
   vantrix::prefer_huge_pages(out, sizeof(int32_t) * static_cast<std::size_t>(length));
   frame.run_kernel([&](const vantrix::StopCheck& stop) { kernel(in, n, out, stop); });
@@ -233,13 +240,10 @@ SEXP two_table_routine(SEXP f_arg, SEXP g_arg, SEXP nvars_arg, Kernel kernel) {
   Frame frame;
   SEXP f = frame.integer_argument(f_arg);
   SEXP g = frame.integer_argument(g_arg);
-  SEXP nvars = frame.integer_argument(nvars_arg);
-  const int n = frame.variable_count(nvars);
-  frame.require_table(f, "first operand", n);
-  frame.require_table(g, "second operand", n);
+  const int n = frame.count_argument(nvars_arg);
+  const int32_t* a = frame.table_entries(f, "first operand", n);
+  const int32_t* b = frame.table_entries(g, "second operand", n);
   SEXP result = frame.integer_result(table_length(n));
-  const int32_t* a = ints(f);
-  const int32_t* b = ints(g);
   int32_t* out = ints(result);
   vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
   frame.run_kernel([&](const vantrix::StopCheck& stop) { kernel(a, b, n, out, stop); });

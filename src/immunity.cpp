@@ -47,18 +47,17 @@ void format_bytes(char (&out)[size], uint64_t bytes, uint64_t other) {
 extern "C" SEXP algebraicImmunity(SEXP table_arg, SEXP nvars_arg) {
   host::Frame frame;
   SEXP table = frame.integer_argument(table_arg);
-  SEXP nvars = frame.integer_argument(nvars_arg);
-  const int n = frame.variable_count(nvars);
-  frame.require_table(table, "truth table", n);
+  const int n = frame.count_argument(nvars_arg);
+  const int32_t* entries = frame.table_entries(table, "truth table", n);
 
   const vantrix::ImmunityOptions options = host::immunity_options(frame);
 
   SEXP result = frame.integer_result(1);
   int32_t* out = host::ints(result);
   out[0] = NA_INTEGER;
-  const int32_t* entries = host::ints(table);
   vantrix::ImmunityResult answer;
-  frame.run_kernel([&](const vantrix::StopCheck& stop) { answer = vantrix::algebraic_immunity(entries, n, options, stop); });
+  frame.run_kernel(
+      [&](const vantrix::StopCheck& stop) { answer = vantrix::algebraic_immunity(entries, n, options, stop); });
   if (!frame.failed()) {
     if (answer.over_budget) {
       char need[48], budget[48];

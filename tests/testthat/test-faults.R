@@ -195,6 +195,31 @@ test_that("an interrupted algebraic immunity leaves R running with its memory fr
                   returned = FALSE)
 })
 
+test_that("an error raised by an interrupt handler during a long call is that error", {
+  skip_without_child_r()
+  child <- start_child(c(
+    "set.seed(1017); x <- sample(rep(0:1, 2^16))",
+    "writeLines('1', paste0(ready_file, '.tmp')); file.rename(paste0(ready_file, '.tmp'), ready_file)",
+    "outcome <- tryCatch(withCallingHandlers(",
+    "  { .Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix'); 'finished' },",
+    "  interrupt = function(i) stop('raised by a handler')),",
+    "  interrupt = function(i) 'interrupt', error = function(e) conditionMessage(e))",
+    "cat(sprintf('outcome: %s\\n', outcome))",
+    "good <- .Call('algebraicImmunity', c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), 3L, PACKAGE = 'vantrix')",
+    "cat(sprintf('usable: %s\\n', identical(good, 2L)))"
+  ))
+  on.exit(stop_child(child))
+  deadline <- Sys.time() + 120
+  while (read_first_line(child$ready) != "1" && Sys.time() < deadline) Sys.sleep(0.02)
+  Sys.sleep(0.5)
+  pid <- child_pid(child)
+  if (!is.na(pid)) tools::pskill(pid, tools::SIGINT)
+  result <- finish_child(child, timeout = 120)
+  expect_identical(result$status, 0L, label = paste(c("child exit status; output:", result$output), collapse = "\n"))
+  expect_identical(child_report(result, "outcome"), "raised by a handler")
+  expect_identical(child_report(result, "usable"), "TRUE")
+})
+
 test_that("a time limit reached inside a long call is R's own time-limit error", {
   skip_without_child_r()
   # About ten seconds of work (see above), stopped after one.
