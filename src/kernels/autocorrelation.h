@@ -43,19 +43,28 @@ inline void store_packed_word(unsigned char* bits, std::size_t i, uint64_t w) no
   std::memcpy(bits + 8 * i, &w, sizeof w);
 }
 
+// The eight 0/1 entries of every byte value, for unpacking a byte a copy.
+struct ByteEntries {
+  int32_t row[256][8];
+};
+
+constexpr ByteEntries make_byte_entries() {
+  ByteEntries t{};
+  for (int v = 0; v < 256; ++v)
+    for (int b = 0; b < 8; ++b) t.row[v][b] = (v >> b) & 1;
+  return t;
+}
+
+inline constexpr ByteEntries kByteEntries = make_byte_entries();
+
 // Entry x of the table as 0 or 1 in table[x]; 2^n entries.
 inline void unpack_packed(const unsigned char* bits, int n, int32_t* table) noexcept {
   const std::size_t size = table_size(n);
-  if (n < 6) {
-    const uint64_t w = packed_word(bits, 0);
-    for (std::size_t x = 0; x < size; ++x) table[x] = static_cast<int32_t>((w >> x) & 1u);
+  if (n < 3) {
+    for (std::size_t x = 0; x < size; ++x) table[x] = (bits[0] >> x) & 1;
     return;
   }
-  for (std::size_t i = 0; i < size / 64; ++i) {
-    const uint64_t w = packed_word(bits, i);
-    int32_t* t = table + 64 * i;
-    for (int b = 0; b < 64; ++b) t[b] = static_cast<int32_t>((w >> b) & 1u);
-  }
+  for (std::size_t i = 0; i < size / 8; ++i) std::memcpy(table + 8 * i, kByteEntries.row[bits[i]], 32);
 }
 
 // The Walsh spectrum of a packed table into spectrum, using table (2^n
