@@ -119,7 +119,8 @@ is_balanced <- function(f) {
 
 #' @rdname spectral_properties
 #' @param order The order of the nonlinearity: the distance to the
-#'   functions of degree at most `order`. Only 1 is computed here.
+#'   functions of degree at most `order` (see [nonlinearity_of_order()] for
+#'   orders other than 1).
 #' @param ... Passed to methods.
 #' @export
 nonlinearity <- function(f, ...) UseMethod("nonlinearity")
@@ -128,11 +129,8 @@ nonlinearity <- function(f, ...) UseMethod("nonlinearity")
 #' @export
 nonlinearity.boolean_function <- function(f, order = 1, ...) {
   f <- check_functions(f)
-  order <- check_count(order, "order")
-  if (order != 1L) {
-    vantrix_abort("value", sprintf("`order` must be 1 for now, not %d.", order), argument = "order")
-  }
-  spectral_properties(f)$nonlinearity
+  if (identical(order, 1) || identical(order, 1L)) return(spectral_properties(f)$nonlinearity)
+  vapply(seq_along(f), function(i) nonlinearity_of_order(f[i], order), integer(1))
 }
 
 #' @export

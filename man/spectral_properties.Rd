@@ -31,7 +31,8 @@ is_bent(f)
 \item{...}{Passed to methods.}
 
 \item{order}{The order of the nonlinearity: the distance to the
-functions of degree at most \code{order}. Only 1 is computed here.}
+functions of degree at most \code{order} (see \code{\link[=nonlinearity_of_order]{nonlinearity_of_order()}} for
+orders other than 1).}
 }
 \value{
 One value a function: \code{hamming_weight()}, \code{nonlinearity()},

@@ -37,6 +37,14 @@ SEXP sboxComponent(SEXP, SEXP, SEXP, SEXP);
 SEXP gfPowerTable(SEXP, SEXP, SEXP);
 SEXP gfTraceBits(SEXP, SEXP, SEXP, SEXP);
 SEXP gfSmallestFactor(SEXP);
+SEXP autocorrelation(SEXP, SEXP);
+SEXP autocorrelationSummary(SEXP, SEXP);
+SEXP spectrumSummary(SEXP, SEXP);
+SEXP absoluteDistribution(SEXP, SEXP, SEXP);
+SEXP derivative(SEXP, SEXP, SEXP);
+SEXP linearStructureBasis(SEXP, SEXP);
+SEXP isSymmetric(SEXP, SEXP);
+SEXP nonlinearityOfOrder(SEXP, SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -76,6 +84,14 @@ const R_CallMethodDef callMethods[] = {
     {"gfPowerTable", reinterpret_cast<DL_FUNC>(&gfPowerTable), 3},
     {"gfTraceBits", reinterpret_cast<DL_FUNC>(&gfTraceBits), 4},
     {"gfSmallestFactor", reinterpret_cast<DL_FUNC>(&gfSmallestFactor), 1},
+    {"autocorrelation", reinterpret_cast<DL_FUNC>(&autocorrelation), 2},
+    {"autocorrelationSummary", reinterpret_cast<DL_FUNC>(&autocorrelationSummary), 2},
+    {"spectrumSummary", reinterpret_cast<DL_FUNC>(&spectrumSummary), 2},
+    {"absoluteDistribution", reinterpret_cast<DL_FUNC>(&absoluteDistribution), 3},
+    {"derivative", reinterpret_cast<DL_FUNC>(&derivative), 3},
+    {"linearStructureBasis", reinterpret_cast<DL_FUNC>(&linearStructureBasis), 2},
+    {"isSymmetric", reinterpret_cast<DL_FUNC>(&isSymmetric), 2},
+    {"nonlinearityOfOrder", reinterpret_cast<DL_FUNC>(&nonlinearityOfOrder), 3},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {

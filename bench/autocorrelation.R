@@ -1,0 +1,55 @@
+# Time of each autocorrelation-family routine against the routine it rests
+# on, one thread, on a random function of n = 16 .. 26 variables, with the
+# goal each ratio must meet. The routines are called natively on the packed
+# table, made once beforehand, so the figures measure the kernels and not
+# the conversion into the packed form.
+#
+#   Rscript bench/autocorrelation.R          installs this tree into a temp library
+#   VANTRIX_LIB=dir Rscript bench/...        uses the build already in dir
+#   VANTRIX_BENCH_N="16 20"                  other sizes
+source("tools/tree-library.R")
+lib <- tree_library()
+library(vantrix, lib.loc = lib)
+options(width = 200)
+ns <- asNamespace("vantrix")
+
+sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 18 20 22 24 26"), " +")[[1]])
+
+best_of <- function(run, reps) {
+  seconds <- numeric(reps)
+  for (i in seq_len(reps)) seconds[i] <- system.time(run())[["elapsed"]]
+  min(seconds)
+}
+
+rows <- list()
+for (n in sizes) {
+  set.seed(n)
+  f <- random_boolean_function(n)
+  tt <- truth_table(f)
+  bits <- ns$packed_bits(f)
+  reps <- if (n >= 24) 3L else 7L
+  walsh <- best_of(function() .Call("walshTransform", tt, n, PACKAGE = "vantrix"), reps)
+  summary <- best_of(function() .Call(ns$C_walshSummary, tt, n), reps)
+  add <- best_of(function() .Call("add", tt, tt, n, PACKAGE = "vantrix"), reps)
+  figure <- function(name, run, base, base_name, goal) {
+    t <- best_of(run, reps)
+    data.frame(n = n, routine = name, seconds = t, against = base_name, ratio = t / base,
+               goal = goal, met = is.finite(t / base) && t / base <= goal)
+  }
+  rows[[length(rows) + 1L]] <- rbind(
+    figure("autocorrelation", function() .Call(ns$C_autocorrelation, bits, n), walsh,
+           "walshTransform", 3.5),
+    figure("absolute_indicator / propagation_criterion",
+           function() .Call(ns$C_autocorrelationSummary, bits, n), walsh, "walshTransform", 3.5),
+    figure("sum_of_squares_indicator", function() .Call(ns$C_spectrumSummary, bits, n), walsh,
+           "walshTransform", 1.2),
+    figure("linear_structures", function() .Call(ns$C_linearStructureBasis, bits, n), walsh,
+           "walshTransform", 1.2),
+    figure("is_plateaued / is_near_bent", function() .Call(ns$C_spectrumSummary, bits, n), summary,
+           "nonlinearity (walshSummary)", 1.1),
+    figure("derivative", function() .Call(ns$C_derivative, bits, n, 2^n - 1), add, "add", 1)
+  )
+  print(rows[[length(rows)]], row.names = FALSE, digits = 3)
+}
+all <- do.call(rbind, rows)
+cat(sprintf("\n%d of %d figures meet their goal\n", sum(all$met, na.rm = TRUE), nrow(all)))

@@ -1,0 +1,132 @@
+# Literal versions of the autocorrelation family and of the higher-order
+# nonlinearity, each written from its defining sum or set, for small n only.
+# Tables are integer 0/1 vectors; entry x + 1 is f(x).
+
+acref_weight <- function(x) {
+  x <- as.integer(x)
+  w <- integer(length(x))
+  while (any(x != 0L)) {
+    w <- w + bitwAnd(x, 1L)
+    x <- bitwShiftR(x, 1L)
+  }
+  w
+}
+
+acref_inputs <- function(n) 0:(2^n - 1)
+
+# Delta(a) = sum over x of (-1)^(f(x) + f(x xor a)).
+acref_autocorrelation <- function(tt, n) {
+  x <- acref_inputs(n)
+  vapply(x, function(a) as.integer(sum((-1)^(tt[x + 1] + tt[bitwXor(x, a) + 1]))), 1L)
+}
+
+# W(u) = sum over x of (-1)^(f(x) + u.x).
+acref_walsh <- function(tt, n) {
+  x <- acref_inputs(n)
+  vapply(x, function(u) as.integer(sum((-1)^(tt[x + 1] + acref_weight(bitwAnd(u, x))))), 1L)
+}
+
+acref_derivative <- function(tt, n, a) {
+  x <- acref_inputs(n)
+  as.integer(xor(tt[x + 1] == 1L, tt[bitwXor(x, a) + 1] == 1L))
+}
+
+acref_absolute_indicator <- function(tt, n) {
+  if (n == 0) return(0L)
+  max(abs(acref_autocorrelation(tt, n)[-1]))
+}
+
+acref_sum_of_squares <- function(tt, n) sum(as.double(acref_autocorrelation(tt, n))^2)
+
+# Largest k such that every a of weight 1..k has Delta(a) = 0.
+acref_propagation <- function(tt, n) {
+  d <- acref_autocorrelation(tt, n)
+  w <- acref_weight(acref_inputs(n))
+  k <- 0L
+  while (k < n && all(d[w == k + 1L] == 0L)) k <- k + 1L
+  k
+}
+
+# Every a whose derivative is constant, with that constant.
+acref_linear_structures <- function(tt, n) {
+  rows <- lapply(acref_inputs(n), function(a) {
+    d <- acref_derivative(tt, n, a)
+    if (all(d == d[1])) c(a, d[1]) else NULL
+  })
+  m <- do.call(rbind, rows)
+  data.frame(direction = as.integer(m[, 1]), value = as.integer(m[, 2]))
+}
+
+acref_distribution <- function(v) {
+  t <- table(abs(v))
+  data.frame(value = as.integer(names(t)), count = as.integer(t))
+}
+
+acref_is_plateaued <- function(tt, n) {
+  m <- abs(acref_walsh(tt, n))
+  length(unique(m[m != 0])) == 1L
+}
+
+acref_is_near_bent <- function(tt, n) {
+  n %% 2 == 1 && all(abs(acref_walsh(tt, n)) %in% c(0, 2^((n + 1) / 2)))
+}
+
+# Degree at most 1: f equals some a.x + c everywhere.
+acref_is_affine <- function(tt, n) {
+  x <- acref_inputs(n)
+  any(vapply(x, function(a) {
+    l <- acref_weight(bitwAnd(a, x)) %% 2L
+    all(tt == l) || all(tt == 1L - l)
+  }, logical(1)))
+}
+
+acref_is_symmetric <- function(tt, n) {
+  w <- acref_weight(acref_inputs(n))
+  all(vapply(split(tt, w), function(v) all(v == v[1]), logical(1)))
+}
+
+# Every codeword of RM(r, n): every sum of monomials of degree <= r.
+acref_reed_muller <- function(n, r) {
+  x <- acref_inputs(n)
+  masks <- x[acref_weight(x) <= r]
+  gen <- t(vapply(masks, function(m) as.integer(bitwAnd(x, m) == m), integer(2^n)))
+  if (length(masks) == 1L) gen <- matrix(gen, nrow = 1L)
+  k <- length(masks)
+  choice <- as.matrix(expand.grid(rep(list(0:1), k)))
+  (choice %*% gen) %% 2L
+}
+
+acref_nonlinearity <- function(tt, n, r, code = acref_reed_muller(n, r)) {
+  as.integer(min(rowSums(sweep(code, 2L, tt, `!=`))))
+}
+
+# Truth tables of random functions of each kind for n variables.
+acref_random_tables <- function(n) {
+  x <- acref_inputs(n)
+  size <- 2^n
+  w <- acref_weight(x)
+  linear <- function(a) acref_weight(bitwAnd(a, x)) %% 2L
+  out <- list(
+    random = sample(0:1, size, replace = TRUE),
+    affine = bitwXor(linear(sample(x, 1)), sample(0:1, 1)),
+    symmetric = sample(0:1, n + 1, replace = TRUE)[w + 1L],
+    constant = rep(sample(0:1, 1), size)
+  )
+  if (n >= 1) out$balanced <- sample(rep(0:1, size / 2))
+  if (n >= 2 && n %% 2 == 0) {
+    # x.y + g(y) on halves x, y is bent; plus a random affine part.
+    h <- n / 2
+    lo <- bitwAnd(x, 2^h - 1)
+    hi <- bitwShiftR(x, h)
+    g <- sample(0:1, 2^h, replace = TRUE)
+    out$bent <- bitwXor(bitwXor(acref_weight(bitwAnd(lo, hi)) %% 2L, g[hi + 1]),
+                        linear(sample(x, 1)))
+  }
+  if (n >= 1) {
+    # g(x1..x(n-1)) + c.x(n): direction x(n) is a linear structure.
+    g <- sample(0:1, 2^(n - 1), replace = TRUE)
+    top <- bitwShiftR(x, n - 1)
+    out$structured <- bitwXor(g[bitwAnd(x, 2^(n - 1) - 1) + 1], top * sample(0:1, 1))
+  }
+  lapply(out, as.integer)
+}

@@ -1,0 +1,142 @@
+fn <- function(tt) boolean_function(as.integer(tt))
+
+test_that("every autocorrelation property matches its definition for n = 0 to 8", {
+  set.seed(20240611)
+  for (n in 0:8) {
+    for (kind in names(tables <- acref_random_tables(n))) {
+      tt <- tables[[kind]]
+      f <- fn(tt)
+      label <- sprintf("%s function, n = %d", kind, n)
+      d <- acref_autocorrelation(tt, n)
+      expect_identical(autocorrelation(f), d, label = label)
+      expect_identical(absolute_indicator(f), acref_absolute_indicator(tt, n), label = label)
+      expect_identical(sum_of_squares_indicator(f), acref_sum_of_squares(tt, n), label = label)
+      expect_identical(propagation_criterion(f), acref_propagation(tt, n), label = label)
+      expect_identical(absolute_autocorrelation(f), acref_distribution(d), label = label)
+      expect_identical(absolute_walsh_spectrum(f), acref_distribution(acref_walsh(tt, n)),
+                       label = label)
+      ls <- acref_linear_structures(tt, n)
+      expect_identical(linear_structures(f), ls, label = label)
+      expect_identical(has_linear_structure(f), nrow(ls) > 1L, label = label)
+      x <- acref_inputs(n)
+      expect_identical(is_linear_structure(f, rev(x)), rev(x %in% ls$direction), label = label)
+      expect_identical(is_plateaued(f), acref_is_plateaued(tt, n), label = label)
+      expect_identical(is_near_bent(f), acref_is_near_bent(tt, n), label = label)
+      expect_identical(is_affine(f), acref_is_affine(tt, n), label = label)
+      expect_identical(is_symmetric(f), acref_is_symmetric(tt, n), label = label)
+      directions <- if (n <= 4) x else unique(c(0, 1, 2^n - 1, 63, 64, 2^(n - 1), sample(x, 6)))
+      directions <- directions[directions < 2^n]
+      for (a in directions) {
+        expect_identical(truth_table(derivative(f, a)), acref_derivative(tt, n, a),
+                         label = sprintf("%s, direction %d", label, a))
+      }
+    }
+  }
+})
+
+test_that("symmetry is refused by a single change at every weight", {
+  set.seed(7)
+  for (n in c(3, 6, 7, 9)) {
+    w <- acref_weight(acref_inputs(n))
+    tt <- sample(0:1, n + 1, replace = TRUE)[w + 1L]
+    expect_true(is_symmetric(fn(tt)))
+    for (k in 0:n) {
+      members <- which(w == k)
+      if (length(members) < 2L) next
+      broken <- tt
+      at <- members[length(members)]
+      broken[at] <- 1L - broken[at]
+      expect_false(is_symmetric(fn(broken)), label = sprintf("n = %d, weight %d", n, k))
+    }
+  }
+})
+
+test_that("the transform holds its identities beyond the cached block (n = 15 to 19)", {
+  set.seed(99)
+  for (n in 15:19) {
+    f <- random_boolean_function(n)
+    d <- autocorrelation(f)
+    w <- walsh_spectrum(f)
+    expect_identical(d[1], as.integer(2^n))
+    # The sum of Delta over every a is W(0)^2; of Delta^2, W^4 / 2^n.
+    expect_equal(sum(as.double(d)), as.double(w[1])^2)
+    expect_equal(sum(as.double(d)^2), sum_of_squares_indicator(f))
+    expect_equal(sum_of_squares_indicator(f), sum(as.double(w)^4) / 2^n)
+    expect_identical(absolute_indicator(f), max(abs(d[-1])))
+    for (a in c(1, 2^n - 1, 2^14 + 3, 2^(n - 1) + 5, sample(2^n - 1, 3))) {
+      expect_identical(d[a + 1], as.integer(2^n - 2 * hamming_weight(derivative(f, a))),
+                       label = sprintf("n = %d, a = %d", n, a))
+    }
+  }
+})
+
+test_that("known functions have their known autocorrelation properties", {
+  bent <- from_polynomial("x1x2 + x3x4 + x5x6")
+  expect_identical(autocorrelation(bent), c(64L, integer(63)))
+  expect_identical(absolute_indicator(bent), 0L)
+  expect_identical(propagation_criterion(bent), 6L)
+  expect_false(has_linear_structure(bent))
+  expect_identical(linear_structures(bent), data.frame(direction = 0L, value = 0L))
+  expect_true(is_plateaued(bent))
+  expect_false(is_near_bent(bent))
+
+  affine <- from_polynomial("x1 + x3 + 1", n = 4)
+  ls <- linear_structures(affine)
+  expect_identical(ls$direction, 0:15)
+  expect_identical(ls$value, acref_weight(bitwAnd(0:15, 5L)) %% 2L)
+  expect_true(all(is_linear_structure(affine, 0:15)))
+  expect_true(is_affine(affine))
+
+  near_bent <- from_polynomial("x1x2 + x3")
+  expect_true(is_near_bent(near_bent))
+  expect_identical(linear_structures(near_bent), data.frame(direction = c(0L, 4L), value = c(0L, 1L)))
+  expect_identical(propagation_criterion(near_bent), 0L)
+
+  majority <- boolean_function("e8")
+  expect_identical(autocorrelation(majority), c(8L, 0L, 0L, 0L, 0L, 0L, 0L, -8L))
+  expect_identical(linear_structures(majority), data.frame(direction = c(0L, 7L), value = c(0L, 1L)))
+  expect_true(is_symmetric(majority))
+  expect_false(is_plateaued(boolean_function("80")))
+})
+
+test_that("n = 0 and constants have defined answers", {
+  cases <- list(zero0 = boolean_function(0L), one0 = boolean_function(1L),
+                zero5 = fn(integer(32)), one7 = fn(rep(1L, 128)))
+  for (name in names(cases)) {
+    f <- cases[[name]]
+    n <- n_vars(f)
+    expect_identical(autocorrelation(f), rep(as.integer(2^n), 2^n), label = name)
+    expect_identical(absolute_indicator(f), if (n == 0) 0L else as.integer(2^n), label = name)
+    expect_identical(sum_of_squares_indicator(f), 8^n, label = name)
+    expect_identical(propagation_criterion(f), 0L, label = name)
+    expect_identical(nrow(linear_structures(f)), as.integer(2^n), label = name)
+    expect_identical(linear_structures(f)$value, integer(2^n), label = name)
+    expect_identical(has_linear_structure(f), n > 0, label = name)
+    expect_true(is_plateaued(f), label = name)
+    expect_identical(is_near_bent(f), FALSE, label = name)
+    expect_true(is_affine(f), label = name)
+    expect_true(is_symmetric(f), label = name)
+    expect_identical(truth_table(derivative(f, 0)), integer(2^n), label = name)
+    expect_identical(absolute_walsh_spectrum(f)$value[absolute_walsh_spectrum(f)$count > 0 &
+                                                        absolute_walsh_spectrum(f)$value > 0],
+                     as.integer(2^n), label = name)
+  }
+})
+
+test_that("bad directions and functions are classed errors", {
+  f <- random_boolean_function(4)
+  bad <- list(-1, 16, 1.5, NA, "a")
+  for (a in bad) {
+    expect_error(derivative(f, a), class = "vantrix_error")
+    expect_error(is_linear_structure(f, a), class = "vantrix_error")
+  }
+  expect_error(derivative(f, 16), class = "vantrix_error_index")
+  expect_error(derivative(f, c(1, 2)), class = "vantrix_error_length")
+  expect_error(is_linear_structure(f, c(1, 99)), class = "vantrix_error_index")
+  expect_error(derivative(boolean_function(0L), 1), class = "vantrix_error_index")
+  for (g in list(autocorrelation, absolute_indicator, sum_of_squares_indicator,
+                 propagation_criterion, absolute_autocorrelation, linear_structures,
+                 has_linear_structure, is_plateaued, is_near_bent, is_affine, is_symmetric)) {
+    expect_error(g(1:4), class = "vantrix_error_type")
+  }
+})
