@@ -31,7 +31,8 @@ census_properties <- c("weight", "balanced", "degree", "algebraic_immunity", "no
 #' @param chunk_size How many functions a chunk holds.
 #' @return A data frame with one column a property, named as the property,
 #'   and a column `count` (a double: counts reach `2^32`), one row per
-#'   combination that occurs, ordered by the properties.
+#'   combination that occurs, ordered by the properties. It has the added
+#'   class `vantrix_census`, for the plot methods.
 #' @examples
 #' crypto_census(3)
 #' set.seed(1)
@@ -96,6 +97,7 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
   out <- data.frame(columns, count = unname(as.numeric(totals)), check.names = FALSE)
   out <- out[do.call(order, unname(as.list(out[properties]))), , drop = FALSE]
   rownames(out) <- NULL
+  class(out) <- c("vantrix_census", class(out))
   out
 }
 

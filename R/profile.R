@@ -42,7 +42,8 @@ profile_of <- function(f) {
 #'   list element its name or `list[[i]]`), `n`, `weight`, `balanced`, `degree`,
 #'   `algebraic_immunity` (`NA` above 16 variables), `nonlinearity`,
 #'   `correlation_immunity`, `resiliency` and `bent`: integers and logicals,
-#'   ready for [write.csv()].
+#'   ready for [write.csv()]. It has the added class `vantrix_profile`, for
+#'   the plot methods; it is a data frame in every other respect.
 #' @seealso [summary.boolean_function()] for one function as a table.
 #' @examples
 #' crypto_profile(majority = boolean_function("e8"),
@@ -56,7 +57,9 @@ crypto_profile <- function(...) {
   labels[!nzchar(labels)] <- argument_labels(substitute(list(...)))[!nzchar(labels)]
   given <- check_function_list(args, labels)
   columns <- lapply(profile_of(given$functions), unname)
-  data.frame(name = given$names, columns, stringsAsFactors = FALSE, row.names = NULL)
+  out <- data.frame(name = given$names, columns, stringsAsFactors = FALSE, row.names = NULL)
+  class(out) <- c("vantrix_profile", class(out))
+  out
 }
 
 #' Summary of a Boolean function

@@ -30,7 +30,8 @@ functions only.}
 \value{
 A data frame with one column a property, named as the property,
 and a column \code{count} (a double: counts reach \code{2^32}), one row per
-combination that occurs, ordered by the properties.
+combination that occurs, ordered by the properties. It has the added
+class \code{vantrix_census}, for the plot methods.
 }
 \description{
 Tabulates \code{count} random functions of \code{n} variables (or, with

@@ -17,7 +17,8 @@ the i-th argument when it came as a value, as through \code{\link[=do.call]{do.c
 list element its name or \code{list[[i]]}), \code{n}, \code{weight}, \code{balanced}, \code{degree},
 \code{algebraic_immunity} (\code{NA} above 16 variables), \code{nonlinearity},
 \code{correlation_immunity}, \code{resiliency} and \code{bent}: integers and logicals,
-ready for \code{\link[=write.csv]{write.csv()}}.
+ready for \code{\link[=write.csv]{write.csv()}}. It has the added class \code{vantrix_profile}, for
+the plot methods; it is a data frame in every other respect.
 }
 \description{
 Computes, for each function, the properties a cryptographer asks first:

@@ -1,3 +1,8 @@
+plain_frame <- function(d) {
+  class(d) <- "data.frame"
+  d
+}
+
 profile_types <- c(name = "character", n = "integer", weight = "integer", balanced = "logical",
                    degree = "integer", algebraic_immunity = "integer", nonlinearity = "integer",
                    correlation_immunity = "integer", resiliency = "integer", bent = "logical")
@@ -16,10 +21,11 @@ test_that("crypto_profile gives one row a function and one typed column a proper
     correlation_immunity = c(0L, 0L, 3L, 0L), resiliency = c(0L, -1L, 3L, 0L),
     bent = c(FALSE, TRUE, FALSE, FALSE), stringsAsFactors = FALSE
   )
-  expect_identical(p, expected)
+  expect_s3_class(p, c("vantrix_profile", "data.frame"), exact = TRUE)
+  expect_identical(plain_frame(p), expected)
   csv <- tempfile(fileext = ".csv")
   utils::write.csv(p, csv, row.names = FALSE)
-  expect_equal(utils::read.csv(csv, stringsAsFactors = FALSE), p)
+  expect_equal(utils::read.csv(csv, stringsAsFactors = FALSE), plain_frame(p))
 })
 
 test_that("each profile column is the property function of the same name", {
