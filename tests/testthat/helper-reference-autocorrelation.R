@@ -2,15 +2,6 @@
 # nonlinearity, each written from its defining sum or set, for small n only.
 # Tables are integer 0/1 vectors; entry x + 1 is f(x).
 
-acref_weight <- function(x) {
-  x <- as.integer(x)
-  w <- integer(length(x))
-  while (any(x != 0L)) {
-    w <- w + bitwAnd(x, 1L)
-    x <- bitwShiftR(x, 1L)
-  }
-  w
-}
 
 acref_inputs <- function(n) 0:(2^n - 1)
 
@@ -23,7 +14,7 @@ acref_autocorrelation <- function(tt, n) {
 # W(u) = sum over x of (-1)^(f(x) + u.x).
 acref_walsh <- function(tt, n) {
   x <- acref_inputs(n)
-  vapply(x, function(u) as.integer(sum((-1)^(tt[x + 1] + acref_weight(bitwAnd(u, x))))), 1L)
+  vapply(x, function(u) as.integer(sum((-1)^(tt[x + 1] + bit_count(bitwAnd(u, x))))), 1L)
 }
 
 acref_derivative <- function(tt, n, a) {
@@ -41,7 +32,7 @@ acref_sum_of_squares <- function(tt, n) sum(as.double(acref_autocorrelation(tt, 
 # Largest k such that every a of weight 1..k has Delta(a) = 0.
 acref_propagation <- function(tt, n) {
   d <- acref_autocorrelation(tt, n)
-  w <- acref_weight(acref_inputs(n))
+  w <- bit_count(acref_inputs(n))
   k <- 0L
   while (k < n && all(d[w == k + 1L] == 0L)) k <- k + 1L
   k
@@ -75,20 +66,20 @@ acref_is_near_bent <- function(tt, n) {
 acref_is_affine <- function(tt, n) {
   x <- acref_inputs(n)
   any(vapply(x, function(a) {
-    l <- acref_weight(bitwAnd(a, x)) %% 2L
+    l <- bit_count(bitwAnd(a, x)) %% 2L
     all(tt == l) || all(tt == 1L - l)
   }, logical(1)))
 }
 
 acref_is_symmetric <- function(tt, n) {
-  w <- acref_weight(acref_inputs(n))
+  w <- bit_count(acref_inputs(n))
   all(vapply(split(tt, w), function(v) all(v == v[1]), logical(1)))
 }
 
 # Every codeword of RM(r, n): every sum of monomials of degree <= r.
 acref_reed_muller <- function(n, r) {
   x <- acref_inputs(n)
-  masks <- x[acref_weight(x) <= r]
+  masks <- x[bit_count(x) <= r]
   gen <- t(vapply(masks, function(m) as.integer(bitwAnd(x, m) == m), integer(2^n)))
   if (length(masks) == 1L) gen <- matrix(gen, nrow = 1L)
   k <- length(masks)
@@ -104,8 +95,8 @@ acref_nonlinearity <- function(tt, n, r, code = acref_reed_muller(n, r)) {
 acref_random_tables <- function(n) {
   x <- acref_inputs(n)
   size <- 2^n
-  w <- acref_weight(x)
-  linear <- function(a) acref_weight(bitwAnd(a, x)) %% 2L
+  w <- bit_count(x)
+  linear <- function(a) bit_count(bitwAnd(a, x)) %% 2L
   out <- list(
     random = sample(0:1, size, replace = TRUE),
     affine = bitwXor(linear(sample(x, 1)), sample(0:1, 1)),
@@ -119,7 +110,7 @@ acref_random_tables <- function(n) {
     lo <- bitwAnd(x, 2^h - 1)
     hi <- bitwShiftR(x, h)
     g <- sample(0:1, 2^h, replace = TRUE)
-    out$bent <- bitwXor(bitwXor(acref_weight(bitwAnd(lo, hi)) %% 2L, g[hi + 1]),
+    out$bent <- bitwXor(bitwXor(bit_count(bitwAnd(lo, hi)) %% 2L, g[hi + 1]),
                         linear(sample(x, 1)))
   }
   if (n >= 1) {

@@ -37,7 +37,7 @@ test_that("every autocorrelation property matches its definition for n = 0 to 8"
 test_that("symmetry is refused by a single change at every weight", {
   set.seed(7)
   for (n in c(3, 6, 7, 9)) {
-    w <- acref_weight(acref_inputs(n))
+    w <- bit_count(acref_inputs(n))
     tt <- sample(0:1, n + 1, replace = TRUE)[w + 1L]
     expect_true(is_symmetric(fn(tt)))
     for (k in 0:n) {
@@ -83,7 +83,7 @@ test_that("known functions have their known autocorrelation properties", {
   affine <- from_polynomial("x1 + x3 + 1", n = 4)
   ls <- linear_structures(affine)
   expect_identical(ls$direction, 0:15)
-  expect_identical(ls$value, acref_weight(bitwAnd(0:15, 5L)) %% 2L)
+  expect_identical(ls$value, bit_count(bitwAnd(0:15, 5L)) %% 2L)
   expect_true(all(is_linear_structure(affine, 0:15)))
   expect_true(is_affine(affine))
 

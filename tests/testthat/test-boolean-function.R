@@ -1,4 +1,4 @@
-random_function <- function(n) boolean_function(sample(0:1, 2^n, replace = TRUE))
+random_function <- function(n) boolean_function(random_table(n))
 
 test_that("hex strings follow the sum of f(x) 2^x, most significant digit first", {
   cases <- list(

@@ -1,19 +1,6 @@
 # Whatever a caller passes, a native routine must answer with a value or an R
 # error: never a crash, a read outside a vector or a protection left behind.
 
-call_native <- function(routine, ...) .Call(routine, ..., PACKAGE = "vantrix")
-
-# Each routine with its number of table arguments, table arguments at n = 2
-# and the answer they must give: the correct call made after every bad one.
-routines <- list(
-  walshTransform = list(tables = 1, good = list(c(0L, 1L, 1L, 0L)), answer = c(0L, 0L, 0L, 4L)),
-  mobiusTransform = list(tables = 1, good = list(c(0L, 1L, 1L, 0L)), answer = c(0L, 1L, 1L, 0L)),
-  degree = list(tables = 1, good = list(c(0L, 1L, 1L, 1L)), answer = 2L),
-  add = list(tables = 2, good = list(c(0L, 1L, 1L, 0L), c(1L, 1L, 1L, 1L)), answer = c(1L, 0L, 0L, 1L)),
-  multiply = list(tables = 2, good = list(c(0L, 1L, 0L, 0L), c(0L, 0L, 1L, 0L)), answer = c(0L, 0L, 0L, 1L)),
-  algebraicImmunity = list(tables = 1, good = list(c(0L, 1L, 1L, 0L)), answer = 1L)
-)
-
 n_message <- "`n` must be a whole number from 0 to"
 
 # Variable counts that must be refused, and what the message must say (NA:
@@ -52,14 +39,14 @@ bad_tables <- list(
 )
 
 expect_refused <- function(routine, args, message, label) {
-  call <- function() suppressWarnings(do.call(call_native, c(list(routine), args), quote = TRUE))
+  call <- function() suppressWarnings(do.call(native, c(list(routine), args), quote = TRUE))
   if (is.na(message)) expect_error(call(), label = label)
   else expect_error(call(), message, fixed = TRUE, label = label)
 }
 
 expect_usable <- function(routine, label) {
   entry <- routines[[routine]]
-  expect_identical(do.call(call_native, c(list(routine), entry$good, list(2L))), entry$answer,
+  expect_identical(do.call(native, c(list(routine), entry$good, list(2L))), entry$answer,
                    label = paste(label, "then a correct call"))
 }
 
@@ -85,9 +72,9 @@ test_that("bad variable counts, tables and argument lists give R errors and leav
     label <- sprintf("%s with a missing argument", routine)
     expect_refused(routine, entry$good, NA, label)
     expect_refused(routine, c(entry$good, list(2L, 2L)), NA, label)
-    expect_error(eval(as.call(c(list(quote(call_native), routine), entry$good, list(quote(expr = ))))),
+    expect_error(eval(as.call(c(list(quote(native), routine), entry$good, list(quote(expr = ))))),
                  label = label)
-    wrapper <- function(table, n) call_native(routine, table, n)
+    wrapper <- function(table, n) native(routine, table, n)
     if (entry$tables == 1) expect_error(wrapper(n = 2L), "missing", label = label)
     expect_usable(routine, label)
   }
@@ -104,8 +91,8 @@ test_that("arguments of other types that coerce to integers are taken as their i
       value <- coercible[[type]]
       as_int <- as.integer(unlist(value))
       args <- rep(list(value), entry$tables)
-      expected <- do.call(call_native, c(list(routine), rep(list(as_int), entry$tables), list(2L)))
-      expect_identical(do.call(call_native, c(list(routine), args, list(c(2, 7)))), expected,
+      expected <- do.call(native, c(list(routine), rep(list(as_int), entry$tables), list(2L)))
+      expect_identical(do.call(native, c(list(routine), args, list(c(2, 7)))), expected,
                        label = paste(routine, "with", type, "arguments"))
     }
   }
@@ -126,12 +113,12 @@ test_that("results survive a garbage collection at every allocation", {
   )
   for (call in calls) {
     # Doubles make the coercion allocate, so a missing protection shows up.
-    reference <- do.call(call_native, c(lapply(call, function(a) if (is.double(a)) as.integer(a) else a),
+    reference <- do.call(native, c(lapply(call, function(a) if (is.double(a)) as.integer(a) else a),
                                         list(as.integer(n))))
     # Built beforehand, so that the tortured stretch holds little besides the call.
-    native <- as.call(c(list(quote(.Call)), call, list(n), list(PACKAGE = "vantrix")))
+    prepared <- as.call(c(list(quote(.Call)), call, list(n), list(PACKAGE = "vantrix")))
     gctorture(TRUE)
-    tortured <- eval(native)
+    tortured <- eval(prepared)
     gctorture(FALSE)
     expect_identical(tortured, reference, label = paste(call[[1]], "under gctorture"))
   }

@@ -1,4 +1,4 @@
-immunity <- function(table, n) .Call("algebraicImmunity", table, n, PACKAGE = "vantrix")
+immunity <- function(table, n) native("algebraicImmunity", table, n)
 immunity_direct <- function(table, n) .Call("immunityDirect", table, n, PACKAGE = "vantrix")
 
 # The row kernels of the portable set while code runs.
@@ -18,21 +18,15 @@ odd_alphabet <- c(0L, 1L, 2L, -1L, NA_integer_, .Machine$integer.max, -.Machine$
 # Mostly 0/1 tables, some with odd entries mixed in, some balanced.
 random_tables <- function(n, count, odd_share = 0.3) {
   lapply(seq_len(count), function(i) {
-    size <- 2^n
-    t <- if (i %% 3 == 0) sample(rep(0:1, length.out = size)) else sample(0:1, size, TRUE)
+    t <- random_table(n, balanced = i %% 3 == 0)
     if (runif(1) < odd_share) {
-      hits <- sample(size, sample(1:max(1, size %/% 4), 1))
+      hits <- sample(2^n, sample(1:max(1, 2^n %/% 4), 1))
       t[hits] <- sample(odd_alphabet, length(hits), TRUE)
     }
     t
   })
 }
 
-with_options <- function(values, code) {
-  old <- options(values)
-  on.exit(options(old))
-  code
-}
 
 expect_matches_reference <- function(tables, n) {
   for (t in tables) {

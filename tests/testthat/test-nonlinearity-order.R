@@ -39,7 +39,7 @@ test_that("searches beyond the references are invariant under the code and monot
     d <- nonlinearity_of_order(f, r)
     # Adding a random function of degree <= r moves f within its coset.
     x <- acref_inputs(n)
-    masks <- x[acref_weight(x) <= r]
+    masks <- x[bit_count(x) <= r]
     pick <- masks[sample(length(masks), min(length(masks), 12L))]
     p <- Reduce(bitwXor, lapply(pick, function(m) as.integer(bitwAnd(x, m) == m)), integer(2^n))
     g <- fn(bitwXor(truth_table(f), p))

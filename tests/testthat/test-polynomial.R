@@ -3,7 +3,7 @@ test_that("the sum agrees with wrapped 32-bit arithmetic on random vectors", {
   for (n in 0:10) {
     f <- random_table(n, 0.4)
     g <- random_table(n, 0.4)
-    expect_identical(vcall("add", f, g, n), ref_add(f, g, n), info = paste("n =", n))
+    expect_identical(native("add", f, g, n), ref_add(f, g, n), info = paste("n =", n))
   }
 })
 
@@ -15,11 +15,11 @@ test_that("the sum wraps around and keeps the sign of the remainder", {
     sum = c(0L, 1L, 1L, 0L, 1L, -1L, -1L, 0L, -1L, 0L, -1L, 0L, 0L, 0L)
   )
   for (i in seq_len(nrow(cases))) {
-    expect_identical(vcall("add", cases$f[i], cases$g[i], 0L), cases$sum[i],
+    expect_identical(native("add", cases$f[i], cases$g[i], 0L), cases$sum[i],
                      info = paste(cases$f[i], "+", cases$g[i]))
   }
   v <- random_table(7, 0.5)
-  expect_identical(vcall("add", v, v, 7L), integer(128))
+  expect_identical(native("add", v, v, 7L), integer(128))
 })
 
 test_that("the product agrees with the plain pair loop on random vectors", {
@@ -29,7 +29,7 @@ test_that("the product agrees with the plain pair loop on random vectors", {
       f <- random_table(n, odd)
       g <- random_table(n, odd)
       g[runif(length(g)) < 0.3] <- 0L
-      expect_identical(vcall("multiply", f, g, n), ref_multiply(f, g, n),
+      expect_identical(native("multiply", f, g, n), ref_multiply(f, g, n),
                        info = paste("n =", n, "odd =", odd))
     }
   }
@@ -45,20 +45,20 @@ test_that("the product has the known values", {
     list(f = c(0L, 1L, 0L, 0L), g = c(0L, 1L, 0L, 0L), n = 2, p = c(0L, 1L, 0L, 0L)),
     list(f = c(0L, 1L, 1L, 0L), g = c(0L, 1L, 1L, 0L), n = 2, p = c(0L, 1L, 1L, 0L))
   )
-  for (case in cases) expect_identical(vcall("multiply", case$f, case$g, case$n), case$p)
+  for (case in cases) expect_identical(native("multiply", case$f, case$g, case$n), case$p)
 })
 
 test_that("the product's truth table is the AND of the factors' at larger n", {
   set.seed(502)
   for (n in c(9, 14, 20)) {
-    f <- random_bits(n)
-    g <- random_bits(n)
-    p <- vcall("multiply", f, g, n)
-    tf <- vcall("mobiusTransform", f, n)
-    tg <- vcall("mobiusTransform", g, n)
-    expect_identical(vcall("mobiusTransform", p, n), tf * tg)
-    expect_identical(vcall("multiply", g, f, n), p)
+    f <- random_table(n)
+    g <- random_table(n)
+    p <- native("multiply", f, g, n)
+    tf <- native("mobiusTransform", f, n)
+    tg <- native("mobiusTransform", g, n)
+    expect_identical(native("mobiusTransform", p, n), tf * tg)
+    expect_identical(native("multiply", g, f, n), p)
     one <- c(1L, integer(2^n - 1))
-    expect_identical(vcall("multiply", one, f, n), f)
+    expect_identical(native("multiply", one, f, n), f)
   }
 })

@@ -1,12 +1,8 @@
-bits_of <- function(n) {
-  x <- 0:(2^n - 1)
-  props_bit_count(x)
-}
 
 known_functions <- function() {
   list(
     majority3 = boolean_function("e8"),
-    majority5 = boolean_function(as.integer(bits_of(5) >= 3)),
+    majority5 = boolean_function(as.integer(bit_count(0:31) >= 3)),
     inner_product4 = from_polynomial("x1x2 + x3x4"),
     inner_product6 = from_polynomial("x1x2 + x3x4 + x5x6"),
     parity4 = boolean_function("6996"),
@@ -20,22 +16,22 @@ known_functions <- function() {
   )
 }
 
-# weight, balanced, degree, nonlinearity, correlation immunity, resiliency,
-# bent, algebraic immunity
-known_values <- list(
-  majority3 = list(4L, TRUE, 2L, 2L, 0L, 0L, FALSE, 2L),
-  majority5 = list(16L, TRUE, 4L, 10L, 0L, 0L, FALSE, 3L),
-  inner_product4 = list(6L, FALSE, 2L, 6L, 0L, -1L, TRUE, 2L),
-  inner_product6 = list(28L, FALSE, 2L, 28L, 0L, -1L, TRUE, 2L),
-  parity4 = list(8L, TRUE, 1L, 0L, 3L, 3L, FALSE, 1L),
-  affine3 = list(4L, TRUE, 1L, 0L, 1L, 1L, FALSE, 1L),
-  zero3 = list(0L, FALSE, 0L, 0L, 3L, -1L, FALSE, 0L),
-  one4 = list(16L, FALSE, 0L, 0L, 4L, -1L, FALSE, 0L),
-  zero0 = list(0L, FALSE, 0L, 0L, 0L, -1L, TRUE, 0L),
-  x1 = list(1L, TRUE, 1L, 0L, 0L, 0L, FALSE, 1L),
-  and2 = list(1L, FALSE, 2L, 1L, 0L, -1L, TRUE, 1L),
-  and3 = list(1L, FALSE, 3L, 1L, 0L, -1L, FALSE, 1L)
-)
+# One row a function of known_functions(), one column a property.
+known_values <- read.table(header = TRUE, stringsAsFactors = FALSE, text = "
+  name            hamming_weight is_balanced algebraic_degree nonlinearity correlation_immunity resiliency is_bent algebraic_immunity
+  majority3       4              TRUE        2                2            0                    0          FALSE   2
+  majority5       16             TRUE        4                10           0                    0          FALSE   3
+  inner_product4  6              FALSE       2                6            0                    -1         TRUE    2
+  inner_product6  28             FALSE       2                28           0                    -1         TRUE    2
+  parity4         8              TRUE        1                0            3                    3          FALSE   1
+  affine3         4              TRUE        1                0            1                    1          FALSE   1
+  zero3           0              FALSE       0                0            3                    -1         FALSE   0
+  one4            16             FALSE       0                0            4                    -1         FALSE   0
+  zero0           0              FALSE       0                0            0                    -1         TRUE    0
+  x1              1              TRUE        1                0            0                    0          FALSE   1
+  and2            1              FALSE       2                1            0                    -1         TRUE    1
+  and3            1              FALSE       3                1            0                    -1         FALSE   1
+")
 
 property_functions <- list(
   hamming_weight = hamming_weight, is_balanced = is_balanced,
@@ -45,16 +41,20 @@ property_functions <- list(
 
 test_that("known functions have their known properties", {
   fs <- known_functions()
-  for (name in names(known_values)) {
-    got <- lapply(property_functions, function(p) p(fs[[name]]))
-    expect_identical(unname(got), known_values[[name]][1:7], label = name)
+  for (i in seq_len(nrow(known_values))) {
+    name <- known_values$name[i]
+    for (property in names(property_functions)) {
+      expect_identical(property_functions[[property]](fs[[name]]), known_values[[property]][i],
+                       label = paste(name, property))
+    }
   }
 })
 
 test_that("known functions have their known algebraic immunity", {
   fs <- known_functions()
-  for (name in names(known_values)) {
-    expect_identical(algebraic_immunity(fs[[name]]), known_values[[name]][[8]], label = name)
+  for (i in seq_len(nrow(known_values))) {
+    name <- known_values$name[i]
+    expect_identical(algebraic_immunity(fs[[name]]), known_values$algebraic_immunity[i], label = name)
   }
 })
 
@@ -86,7 +86,7 @@ test_that("bent functions of the Maiorana-McFarland kind are found bent", {
     perm <- sample(0:(2^m - 1))
     g <- sample(0:1, 2^m, replace = TRUE)
     # f(x, y) = x . pi(y) + g(y) is bent for any permutation pi.
-    tt <- (props_bit_count(bitwAnd(low, perm[high + 1L])) + g[high + 1L]) %% 2L
+    tt <- (bit_count(bitwAnd(low, perm[high + 1L])) + g[high + 1L]) %% 2L
     f <- boolean_function(tt)
     expect_true(is_bent(f))
     expect_identical(nonlinearity(f), as.integer(2^(n - 1) - 2^(m - 1)))
@@ -127,10 +127,10 @@ test_that("the spectrum summary finds a lone coefficient wherever it lies", {
   x <- 0:(2^12 - 1)
   for (s in c(0L, 1L, 2^11, 2^12 - 1L, sample(2^12 - 1L, 8))) {
     for (c in 0:1) {
-      tt <- (props_bit_count(bitwAnd(x, s)) + c) %% 2L
+      tt <- (bit_count(bitwAnd(x, s)) + c) %% 2L
       w_s <- if (c == 0L) 2L^12L else -2L^12L
       expected <- c(2L^12L, if (s == 0L) w_s else 0L,
-                    if (s == 0L) 12L else props_bit_count(s) - 1L)
+                    if (s == 0L) 12L else bit_count(s) - 1L)
       expect_identical(.Call("walshSummary", tt, 12L, PACKAGE = "vantrix"), as.integer(expected),
                        label = sprintf("S = %d, c = %d", s, c))
     }

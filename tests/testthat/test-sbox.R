@@ -82,7 +82,7 @@ ref_trace <- function(y, n, modulus) {
   sum
 }
 
-random_table <- function(n, m) sample.int(2^m, 2^n, replace = TRUE) - 1L
+random_lookup <- function(n, m) sample.int(2^m, 2^n, replace = TRUE) - 1L
 
 # The AES S-box: inversion in GF(2^8) mod x^8 + x^4 + x^3 + x + 1, then bit i
 # becomes b(i) + b(i+4) + b(i+5) + b(i+6) + b(i+7) + c(i), indices mod 8,
@@ -127,7 +127,7 @@ test_that("coordinates and components are the bits and parities of the outputs",
   set.seed(11)
   for (nm in list(c(1, 1), c(3, 5), c(5, 3), c(6, 6), c(7, 2), c(2, 7))) {
     n <- nm[1]; m <- nm[2]
-    t <- random_table(n, m)
+    t <- random_lookup(n, m)
     s <- sbox(t, m = m)
     coords <- sbox_coordinates(s)
     expect_length(coords, m)
@@ -165,8 +165,8 @@ test_that("evaluation, inverse, composition and comparison follow the table", {
   expect_identical(evaluate(si, t), 0:63)
   expect_true(sbox_compose(s, si) == sbox(0:63))
   expect_true(sbox_compose(si, s) == sbox(0:63))
-  u <- sbox(random_table(4, 6), m = 6)
-  w <- sbox(random_table(6, 2), m = 2)
+  u <- sbox(random_lookup(4, 6), m = 6)
+  w <- sbox(random_lookup(6, 2), m = 2)
   composed <- sbox_compose(w, u)
   expect_identical(c(composed$n, composed$m), c(4L, 2L))
   expect_identical(evaluate(composed, 0:15), w$table[u$table + 1])
@@ -186,7 +186,7 @@ test_that("ddt() and lat() count as their definitions on random S-boxes", {
   set.seed(2024)
   for (nm in table_shapes) {
     n <- nm[1]; m <- nm[2]
-    t <- random_table(n, m)
+    t <- random_lookup(n, m)
     s <- sbox(t, m = m)
     label <- sprintf("%d -> %d", n, m)
     d <- ref_ddt(t, n, m)
@@ -226,7 +226,7 @@ test_that("algebraic_degree() takes the largest coordinate or the smallest compo
   set.seed(5)
   for (nm in c(table_shapes, list(c(8, 3), c(9, 2)))) {
     n <- nm[1]; m <- nm[2]
-    t <- random_table(n, m)
+    t <- random_lookup(n, m)
     s <- sbox(t, m = m)
     degrees <- vapply(1:(2^m - 1), function(b) algebraic_degree(boolean_function(sb_dot(b, t))),
                       integer(1))
@@ -241,7 +241,7 @@ test_that("the streamed measures agree with the tables beyond the reference size
   set.seed(9)
   for (nm in list(c(8, 8), c(10, 10), c(10, 4), c(7, 11), c(12, 3))) {
     n <- nm[1]; m <- nm[2]
-    t <- random_table(n, m)
+    t <- random_lookup(n, m)
     s <- sbox(t, m = m)
     d <- ddt(s)
     l <- lat(s)

@@ -5,21 +5,16 @@
 # 2^15 words, packed high pass from 2^22) sizes.
 
 kernel_paths <- function() {
-  if (identical(vcall("simdPath", "auto"), "avx2")) c("avx2", "portable") else "portable"
+  if (identical(native("simdPath", "auto"), "avx2")) c("avx2", "portable") else "portable"
 }
 
 on_path <- function(path, code) {
-  vcall("simdPath", if (path == "portable") "portable" else "auto")
-  on.exit(vcall("simdPath", "auto"))
-  expect_identical(vcall("simdPath", ""), path)
+  native("simdPath", if (path == "portable") "portable" else "auto")
+  on.exit(native("simdPath", "auto"))
+  expect_identical(native("simdPath", ""), path)
   force(code)
 }
 
-bit_weight <- function(idx) {
-  w <- integer(length(idx))
-  for (b in 0:30) w <- w + (bitwAnd(idx, 2^b) != 0)
-  w
-}
 
 # Level by level, all butterflies of a level at once.
 level_walsh <- function(table, n) {
@@ -55,7 +50,7 @@ level_degree <- function(anf, n) {
   if (v[size] != 0) return(as.integer(n))
   present <- which(v != 0) - 1
   present <- present[present >= 1 & present <= size - 2]
-  if (length(present) == 0) 0L else max(bit_weight(present))
+  if (length(present) == 0) 0L else max(bit_count(present))
 }
 
 present <- function(v) as.integer(as_int32(v) != 0)
@@ -79,7 +74,7 @@ test_that("both kernel sets agree with the level-by-level versions up to n = 16"
     for (odd in if (n >= 14) 0.02 else c(0, 0.02, 0.3)) {
       f <- random_table(n, odd)
       g <- random_table(n, odd)
-      bits <- random_bits(n)
+      bits <- random_table(n)
       anf <- list(f, sparse_anf(n, 1), sparse_anf(n, 3), sparse_anf(n, 20))
       want <- list(walsh = level_walsh(f, n), mobius = level_mobius(f, n),
                    mobius_bits = level_mobius(bits, n), add = ref_add(f, g, n),
@@ -87,12 +82,12 @@ test_that("both kernel sets agree with the level-by-level versions up to n = 16"
                    degree = vapply(anf, level_degree, integer(1), n = n))
       for (path in kernel_paths()) on_path(path, {
         info <- paste("n =", n, "odd =", odd, "kernels:", path)
-        expect_identical(vcall("walshTransform", f, n), want$walsh, info = info)
-        expect_identical(vcall("mobiusTransform", f, n), want$mobius, info = info)
-        expect_identical(vcall("mobiusTransform", bits, n), want$mobius_bits, info = info)
-        expect_identical(vcall("add", f, g, n), want$add, info = info)
-        expect_identical(vcall("multiply", f, g, n), want$multiply, info = info)
-        expect_identical(vapply(anf, function(v) vcall("degree", v, n), integer(1)),
+        expect_identical(native("walshTransform", f, n), want$walsh, info = info)
+        expect_identical(native("mobiusTransform", f, n), want$mobius, info = info)
+        expect_identical(native("mobiusTransform", bits, n), want$mobius_bits, info = info)
+        expect_identical(native("add", f, g, n), want$add, info = info)
+        expect_identical(native("multiply", f, g, n), want$multiply, info = info)
+        expect_identical(vapply(anf, function(v) native("degree", v, n), integer(1)),
                          want$degree, info = info)
       })
     }
@@ -103,22 +98,22 @@ test_that("both kernel sets agree with each other where the high passes start", 
   set.seed(602)
   for (n in c(18, 22)) {
     f <- random_table(n, 0.001)
-    bits <- random_bits(n)
-    g <- random_bits(n)
+    bits <- random_table(n)
+    g <- random_table(n)
     anf <- sparse_anf(n, 5)
     results <- lapply(kernel_paths(), function(path) on_path(path, list(
-      walsh = vcall("walshTransform", bits, n),
-      mobius = vcall("mobiusTransform", f, n),
-      mobius_bits = vcall("mobiusTransform", bits, n),
-      add = vcall("add", f, g, n),
-      multiply = vcall("multiply", bits, g, n),
-      degree = vcall("degree", anf, n)
+      walsh = native("walshTransform", bits, n),
+      mobius = native("mobiusTransform", f, n),
+      mobius_bits = native("mobiusTransform", bits, n),
+      add = native("add", f, g, n),
+      multiply = native("multiply", bits, g, n),
+      degree = native("degree", anf, n)
     )))
     for (r in results[-1]) expect_identical(r, results[[1]], info = paste("n =", n))
     r <- results[[1]]
     expect_equal(sum(as.double(r$walsh)^2), 4^n)
     expect_identical(r$walsh[1], as.integer(2^n - 2 * sum(bits)))
-    expect_identical(vcall("mobiusTransform", r$mobius_bits, n), bits)
+    expect_identical(native("mobiusTransform", r$mobius_bits, n), bits)
     expect_identical(r$degree, level_degree(anf, n))
     expect_identical(r$add, ref_add(f, g, n))
     expect_identical(r$mobius, level_mobius(f, n))

@@ -3,7 +3,7 @@ test_that("the Walsh spectrum agrees with the plain butterfly on random tables",
   for (n in 0:10) {
     for (odd in c(0, 0.3)) {
       tt <- random_table(n, odd)
-      expect_identical(vcall("walshTransform", tt, n), ref_walsh(tt, n), info = paste("n =", n))
+      expect_identical(native("walshTransform", tt, n), ref_walsh(tt, n), info = paste("n =", n))
     }
   }
 })
@@ -20,13 +20,13 @@ test_that("the Walsh spectrum has the known values", {
     list(tt = rep(0L, 64), n = 6, w = c(64L, rep(0L, 63))),
     list(tt = rep(1L, 64), n = 6, w = c(-64L, rep(0L, 63)))
   )
-  for (case in cases) expect_identical(vcall("walshTransform", case$tt, case$n), case$w)
+  for (case in cases) expect_identical(native("walshTransform", case$tt, case$n), case$w)
 })
 
 test_that("the Walsh spectrum satisfies Parseval at sizes the unit tests do not reach", {
   set.seed(102)
   for (n in c(12, 16)) {
-    w <- vcall("walshTransform", random_table(n), n)
+    w <- native("walshTransform", random_table(n, 0.2), n)
     expect_equal(sum(as.double(w)^2), 4^n)
   }
 })
@@ -36,7 +36,7 @@ test_that("the Moebius transform agrees with the rotating passes on random vecto
   for (n in 0:10) {
     for (odd in c(0, 0.05, 0.5)) {
       v <- random_table(n, odd)
-      expect_identical(vcall("mobiusTransform", v, n), ref_mobius(v, n),
+      expect_identical(native("mobiusTransform", v, n), ref_mobius(v, n),
                        info = paste("n =", n, "odd =", odd))
     }
   }
@@ -55,14 +55,14 @@ test_that("the Moebius transform has the known values", {
     list(v = c(0L, 1L, 1L, 1L, 0L, 0L, 1L, 0L), n = 3, r = c(0L, 1L, 1L, 1L, 0L, 1L, 0L, 0L)),
     list(v = c(0L, 1L, 1L, 1L, 0L, 1L, 0L, 0L), n = 3, r = c(0L, 1L, 1L, 1L, 0L, 0L, 1L, 0L))
   )
-  for (case in cases) expect_identical(vcall("mobiusTransform", case$v, case$n), case$r)
+  for (case in cases) expect_identical(native("mobiusTransform", case$v, case$n), case$r)
 })
 
 test_that("the Moebius transform is its own inverse on 0/1 vectors", {
   set.seed(202)
   for (n in c(0:8, 13, 17)) {
-    v <- random_bits(n)
-    expect_identical(vcall("mobiusTransform", vcall("mobiusTransform", v, n), n), v)
+    v <- random_table(n)
+    expect_identical(native("mobiusTransform", native("mobiusTransform", v, n), n), v)
   }
 })
 
@@ -72,7 +72,7 @@ test_that("the degree agrees with the plain scan on random vectors", {
     for (density in c(0.5, 0.02)) {
       v <- random_table(n, 0.2)
       v[runif(length(v)) > density] <- 0L
-      expect_identical(vcall("degree", v, n), ref_degree(v, n), info = paste("n =", n))
+      expect_identical(native("degree", v, n), ref_degree(v, n), info = paste("n =", n))
     }
   }
 })
@@ -89,5 +89,5 @@ test_that("the degree has the known values", {
     list(v = c(rep(0L, 1023), 1L), n = 10, d = 10L),
     list(v = c(0L, 1L, rep(0L, 1022)), n = 10, d = 1L)
   )
-  for (case in cases) expect_identical(vcall("degree", case$v, case$n), case$d)
+  for (case in cases) expect_identical(native("degree", case$v, case$n), case$d)
 })

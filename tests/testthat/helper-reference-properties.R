@@ -1,21 +1,11 @@
 # Plain, literal versions of each property, written from its definition and
 # not from the spectrum shortcuts the package uses, for small n only.
 
-props_bit_count <- function(x) {
-  x <- as.integer(x)
-  w <- integer(length(x))
-  while (any(x != 0L)) {
-    w <- w + bitwAnd(x, 1L)
-    x <- bitwShiftR(x, 1L)
-  }
-  w
-}
-
 # W(u) = sum over x of (-1)^(f(x) + u.x), nonzero entries (NA too) counting as 1.
 props_walsh <- function(tt, n) {
   f <- as.integer(is.na(tt[seq_len(2^n)]) | tt[seq_len(2^n)] != 0)
   x <- 0:(2^n - 1)
-  vapply(x, function(u) as.integer(sum((-1)^((f + props_bit_count(bitwAnd(u, x))) %% 2L))), 1L)
+  vapply(x, function(u) as.integer(sum((-1)^((f + bit_count(bitwAnd(u, x))) %% 2L))), 1L)
 }
 
 # Coefficient of monomial u: the XOR of f(x) over every x inside u.
@@ -26,14 +16,14 @@ props_anf <- function(tt, n) {
 
 props_degree <- function(tt, n) {
   a <- props_anf(tt, n)
-  if (!any(a[-1L] == 1L)) 0L else max(props_bit_count(which(a == 1L) - 1L))
+  if (!any(a[-1L] == 1L)) 0L else max(bit_count(which(a == 1L) - 1L))
 }
 
 # Distance to the nearest of the 2^(n+1) affine functions a.x + c.
 props_nonlinearity <- function(tt, n) {
   x <- 0:(2^n - 1)
   distances <- vapply(x, function(a) {
-    linear <- props_bit_count(bitwAnd(a, x)) %% 2L
+    linear <- bit_count(bitwAnd(a, x)) %% 2L
     d <- sum(tt != linear)
     min(d, 2^n - d)
   }, 1)
@@ -46,14 +36,14 @@ props_correlation_immunity <- function(tt, n) {
   x <- 0:(2^n - 1)
   weight <- sum(tt)
   holds <- function(s) {
-    k <- props_bit_count(s)
+    k <- bit_count(s)
     ones <- tabulate(bitwAnd(x[tt == 1L], s) + 1L, nbins = s + 1L)
     corners <- x[x <= s & bitwAnd(x, s) == x]
     all(ones[corners + 1L] * 2^k == weight)
   }
   t <- 0L
   for (k in seq_len(n)) {
-    masks <- x[props_bit_count(x) == k]
+    masks <- x[bit_count(x) == k]
     if (!all(vapply(masks, holds, TRUE))) break
     t <- k
   }
@@ -75,7 +65,7 @@ props_is_bent <- function(tt, n) {
 # c(max |W|, W(0), largest t with W(u) = 0 for all u of weight 1..t).
 props_walsh_summary <- function(tt, n) {
   w <- props_walsh(tt, n)
-  weights <- props_bit_count(0:(2^n - 1))
+  weights <- bit_count(0:(2^n - 1))
   t <- 0L
   for (k in seq_len(n)) {
     if (any(w[weights == k] != 0L)) break
@@ -95,6 +85,6 @@ props_random_tables <- function(n, count) {
     # g(low variables) + x_{k+1} + ... + x_n is (n - k - 1)-resilient.
     k <- sample(0:(n - 1L), 1L)
     g <- sample(0:1, 2^k, replace = TRUE)
-    (g[bitwAnd(x, 2^k - 1) + 1L] + props_bit_count(bitwShiftR(x, k))) %% 2L
+    (g[bitwAnd(x, 2^k - 1) + 1L] + bit_count(bitwShiftR(x, k))) %% 2L
   })
 }

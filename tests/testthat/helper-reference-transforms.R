@@ -67,16 +67,6 @@ ref_mobius <- function(input, n) {
   from_int32(r)
 }
 
-ref_weight <- function(x) {
-  if (x <= 0) return(0L)
-  count <- 0L
-  while (x != 0) {
-    count <- count + as.integer(x %% 2)
-    x <- x %/% 2
-  }
-  count
-}
-
 ref_degree <- function(anf, n) {
   size <- 2^n
   v <- as_int32(anf)
@@ -133,20 +123,3 @@ ref_multiply <- function(f, g, n) {
   }
   d
 }
-
-# Random vectors of 2^n entries, mostly 0 and 1 with odd values mixed in:
-# other small numbers, negatives, NA and the 32-bit extremes.
-odd_values <- c(2L, 3L, -1L, -2L, 5L, NA_integer_, .Machine$integer.max,
-                -.Machine$integer.max, 1000000L)
-
-random_table <- function(n, odd = 0.2) {
-  size <- 2^n
-  v <- sample(0:1, size, replace = TRUE)
-  hits <- runif(size) < odd
-  v[hits] <- sample(odd_values, sum(hits), replace = TRUE)
-  v
-}
-
-random_bits <- function(n) sample(0:1, 2^n, replace = TRUE)
-
-vcall <- function(name, ...) .Call(name, ..., PACKAGE = "vantrix")
