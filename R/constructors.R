@@ -75,6 +75,7 @@ tables_to_functions <- function(x, n, arg, anf) {
   ns <- integer(count)
   values <- vector("list", count)
   strings <- logical(count)
+  offsets <- integer(count)
   for (i in seq_len(count)) {
     item <- items[[i]]
     label <- if (count == 1L && !is.list(x) && !is.character(x)) arg else sprintf("%s[[%d]]", arg, i)
@@ -82,7 +83,8 @@ tables_to_functions <- function(x, n, arg, anf) {
       text <- check_string(item, label)
       h <- parse_hex(text, if (is.null(n)) NULL else n[i], label)
       ns[i] <- h$n
-      values[[i]] <- h$digits
+      values[[i]] <- h$text
+      offsets[i] <- h$offset
       strings[i] <- TRUE
     } else {
       t <- check_table(item, if (is.null(n)) NULL else n[i], arg = label, what = what)
@@ -91,7 +93,9 @@ tables_to_functions <- function(x, n, arg, anf) {
     }
   }
   bits <- vector("list", count)
-  if (any(strings)) bits[strings] <- .Call(C_hexToWords, unlist(values[strings]), ns[strings])
+  if (any(strings)) {
+    bits[strings] <- .Call(C_hexToWords, unlist(values[strings]), ns[strings], offsets[strings])
+  }
   if (any(!strings)) bits[!strings] <- .Call(C_packTables, values[!strings], ns[!strings], anf)
   new_boolean_function(ns, bits)
 }
@@ -155,10 +159,10 @@ from_polynomial <- function(text, n = NULL) {
     label <- if (count == 1L) "text" else sprintf("text[%d]", i)
     one <- check_string(text[i], label)
     p <- parse_polynomial(one, if (is.null(n)) NULL else n[i], label)
-    anfs[[i]] <- p$anf
+    anfs[[i]] <- p$masks
     ns[i] <- p$n
   }
-  new_boolean_function(ns, .Call(C_packTables, anfs, ns, TRUE))
+  new_boolean_function(ns, .Call(C_monomialsToWords, anfs, ns))
 }
 
 #' Draw random Boolean functions

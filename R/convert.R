@@ -5,22 +5,21 @@ hex_error <- function(message, text, label) {
                 text = text)
 }
 
-# Checks a hex string and returns its digits (prefix removed) and n. Digit k
+# Checks a hex string and returns it with the length of its prefix and n. Digit k
 # from the right holds entries 4k .. 4k + 3, entry 4k + j in its bit j. The
 # characters are checked natively: a string of 2^28 digits must not become
 # an R vector of codes.
 parse_hex <- function(text, n = NULL, label = "x") {
-  body <- sub("^0[xX]", "", text)
-  prefix <- nchar(text) - nchar(body)
-  bad <- .Call(C_hexScan, body)
+  prefix <- if (startsWith(text, "0x") || startsWith(text, "0X")) 2L else 0L
+  bad <- .Call(C_hexScan, text, prefix)
   if (bad > 0L) {
     # bad is a byte position; name the character there.
-    at <- nchar(rawToChar(charToRaw(body)[seq_len(bad - 1L)]), type = "chars", allowNA = TRUE)
-    ch <- substr(body, at + 1L, at + 1L)
-    hex_error(sprintf("character %d is '%s'; expected 0-9, a-f or A-F.", at + 1L + prefix, ch),
+    at <- nchar(rawToChar(charToRaw(text)[seq_len(prefix + bad - 1L)]), type = "chars", allowNA = TRUE)
+    ch <- substr(text, at + 1L, at + 1L)
+    hex_error(sprintf("character %d is '%s'; expected 0-9, a-f or A-F.", at + 1L, ch),
               text, label)
   }
-  count <- nchar(body, type = "bytes")
+  count <- nchar(text, type = "bytes") - prefix
   if (count == 0L) hex_error("it has no digits.", text, label)
   if (is.null(n)) {
     k <- log2(count)
@@ -37,13 +36,13 @@ parse_hex <- function(text, n = NULL, label = "x") {
                       format_number(needed)), text, label)
   }
   if (n < 2L) {
-    value <- strtoi(body, 16L)
-    if (value > 2^(2^n) - 1) {
+    digit <- substr(text, prefix + 1L, prefix + 1L)
+    if (strtoi(digit, 16L) > 2^(2^n) - 1) {
       hex_error(sprintf("the digit '%s' is too large for n = %d, which allows 0 to %d.",
-                        body, n, 2^(2^n) - 1), text, label)
+                        digit, n, 2^(2^n) - 1), text, label)
     }
   }
-  list(digits = body, n = as.integer(n))
+  list(text = text, offset = prefix, n = as.integer(n))
 }
 
 #' The forms of a Boolean function

@@ -18,7 +18,7 @@ char_at <- function(codes, position) {
   sprintf("'%s' at position %d", intToUtf8(codes[position]), position)
 }
 
-# Returns list(anf = integer vector of 2^n coefficients, n).
+# Returns list(masks = the monomials as masks (doubles), n).
 parse_polynomial <- function(text, n = NULL, label = "text") {
   codes <- utf8ToInt(text)
   if (length(codes) == 1L && is.na(codes)) polynomial_error(text, NA, "it is not valid UTF-8 text.", label)
@@ -106,9 +106,9 @@ parse_polynomial <- function(text, n = NULL, label = "text") {
     pos <- pos + 1L  # past "+"
   }
   if (is.null(n)) n <- highest
-  # Repeated monomials cancel in pairs.
-  anf <- tabulate(masks[seq_len(count)] + 1, nbins = 2^n) %% 2L
-  list(anf = as.integer(anf), n = as.integer(n))
+  # The monomials, as masks; repeated ones cancel in pairs where they are
+  # packed, so no table of 2^n entries is made here.
+  list(masks = masks[seq_len(count)], n = as.integer(n))
 }
 
 # Degree of each monomial mask.

@@ -10,6 +10,7 @@
 #include "host.h"
 #include "immunity_options.h"
 #include "kernels/function_profile.h"
+#include "kernels/memory.h"
 #include "kernels/packed_functions.h"
 #include "kernels/random.h"
 
@@ -200,9 +201,35 @@ extern "C" SEXP packTables(SEXP tables, SEXP nvars, SEXP anf_arg) {
   return frame.finish(result);
 }
 
-// Hex strings (already checked: only hex digits, max(1, 2^n / 4) of them,
-// a single digit of n < 2 small enough) to packed words.
-extern "C" SEXP hexToWords(SEXP strings, SEXP nvars) {
+// Functions from their monomials: for each, a vector of masks (doubles,
+// each below 2^n; a repeated mask cancels), and n.
+extern "C" SEXP monomialsToWords(SEXP masks, SEXP nvars) {
+  host::Frame frame;
+  const R_xlen_t count = XLENGTH(masks);
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const int n = INTEGER(nvars)[i];
+    SEXP w = new_words(n);
+    SET_VECTOR_ELT(result, i, w);
+    uint64_t* words = words_of(w);
+    const std::size_t size = vantrix::packed_words(n);
+    vantrix::prefer_huge_pages(words, size * sizeof(uint64_t));
+    std::memset(words, 0, size * sizeof(uint64_t));
+    SEXP m = VECTOR_ELT(masks, i);
+    const double* at = REAL(m);
+    for (R_xlen_t k = 0; k < XLENGTH(m); ++k) {
+      const uint64_t u = static_cast<uint64_t>(at[k]);
+      words[u >> 6] ^= uint64_t{1} << (u & 63);
+    }
+    vantrix::mobius_packed(words, n);
+  }
+  return frame.finish(result);
+}
+
+// Hex strings (already checked: from byte offsets[i] on only hex digits,
+// max(1, 2^n / 4) of them, a single digit of n < 2 small enough) to packed
+// words.
+extern "C" SEXP hexToWords(SEXP strings, SEXP nvars, SEXP offsets) {
   host::Frame frame;
   const R_xlen_t count = XLENGTH(strings);
   SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
@@ -210,7 +237,7 @@ extern "C" SEXP hexToWords(SEXP strings, SEXP nvars) {
     const int n = INTEGER(nvars)[i];
     SEXP w = new_words(n);
     SET_VECTOR_ELT(result, i, w);
-    vantrix::hex_to_words(CHAR(STRING_ELT(strings, i)), n, words_of(w));
+    vantrix::hex_to_words(CHAR(STRING_ELT(strings, i)) + INTEGER(offsets)[i], n, words_of(w));
   }
   return frame.finish(result);
 }
@@ -345,14 +372,12 @@ extern "C" SEXP randomFunctions(SEXP nvars_arg, SEXP count_arg, SEXP balanced_ar
 
 // Byte position (from 1) of the first character of the string that is not a
 // hex digit, or 0 when every one is.
-extern "C" SEXP hexScan(SEXP string) {
+extern "C" SEXP hexScan(SEXP string, SEXP offset_arg) {
   SEXP s = STRING_ELT(string, 0);
-  const char* text = CHAR(s);
-  const R_xlen_t length = XLENGTH(s);
-  for (R_xlen_t i = 0; i < length; ++i)
-    if (vantrix::hex_digit_value(static_cast<unsigned char>(text[i])) < 0)
-      return Rf_ScalarInteger(static_cast<int>(i + 1));
-  return Rf_ScalarInteger(0);
+  const std::size_t offset = static_cast<std::size_t>(Rf_asInteger(offset_arg));
+  const std::size_t length = static_cast<std::size_t>(XLENGTH(s)) - offset;
+  const std::size_t at = vantrix::first_non_hex(CHAR(s) + offset, length);
+  return Rf_ScalarInteger(at == length ? 0 : static_cast<int>(at + 1));
 }
 
 // The census of one chunk: `count` functions of n variables, either drawn

@@ -17,13 +17,14 @@ SEXP immunityDirect(SEXP, SEXP);
 SEXP functionProfile(SEXP, SEXP, SEXP);
 SEXP functionTables(SEXP, SEXP, SEXP);
 SEXP packTables(SEXP, SEXP, SEXP);
-SEXP hexToWords(SEXP, SEXP);
+SEXP hexToWords(SEXP, SEXP, SEXP);
 SEXP wordsToHex(SEXP, SEXP);
 SEXP combineFunctions(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP evaluateFunction(SEXP, SEXP, SEXP);
 SEXP randomFunctions(SEXP, SEXP, SEXP, SEXP);
-SEXP hexScan(SEXP);
+SEXP hexScan(SEXP, SEXP);
 SEXP censusChunk(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
+SEXP monomialsToWords(SEXP, SEXP);
 SEXP sboxDdt(SEXP, SEXP, SEXP);
 SEXP sboxLat(SEXP, SEXP, SEXP);
 SEXP sboxBct(SEXP, SEXP);
@@ -63,13 +64,14 @@ const R_CallMethodDef callMethods[] = {
     {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 3},
     {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
     {"packTables", reinterpret_cast<DL_FUNC>(&packTables), 3},
-    {"hexToWords", reinterpret_cast<DL_FUNC>(&hexToWords), 2},
+    {"hexToWords", reinterpret_cast<DL_FUNC>(&hexToWords), 3},
     {"wordsToHex", reinterpret_cast<DL_FUNC>(&wordsToHex), 2},
     {"combineFunctions", reinterpret_cast<DL_FUNC>(&combineFunctions), 5},
     {"evaluateFunction", reinterpret_cast<DL_FUNC>(&evaluateFunction), 3},
     {"randomFunctions", reinterpret_cast<DL_FUNC>(&randomFunctions), 4},
-    {"hexScan", reinterpret_cast<DL_FUNC>(&hexScan), 1},
+    {"hexScan", reinterpret_cast<DL_FUNC>(&hexScan), 2},
     {"censusChunk", reinterpret_cast<DL_FUNC>(&censusChunk), 6},
+    {"monomialsToWords", reinterpret_cast<DL_FUNC>(&monomialsToWords), 2},
     // S-boxes and finite-field maps.
     {"sboxDdt", reinterpret_cast<DL_FUNC>(&sboxDdt), 3},
     {"sboxLat", reinterpret_cast<DL_FUNC>(&sboxLat), 3},

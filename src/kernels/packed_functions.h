@@ -41,11 +41,40 @@ inline std::ptrdiff_t pack_zero_one(const int32_t* table, int n, uint64_t* words
   return -1;
 }
 
-inline int hex_digit_value(unsigned char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// Digit values by character code, -1 for what is not a hex digit.
+struct HexDigits {
+  int8_t value[256];
+};
+
+constexpr HexDigits make_hex_digits() {
+  HexDigits t{};
+  for (int c = 0; c < 256; ++c) t.value[c] = -1;
+  for (int c = '0'; c <= '9'; ++c) t.value[c] = static_cast<int8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) t.value[c] = static_cast<int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) t.value[c] = static_cast<int8_t>(c - 'A' + 10);
+  return t;
+}
+
+inline constexpr HexDigits kHexDigits = make_hex_digits();
+
+inline int hex_digit_value(unsigned char c) noexcept { return kHexDigits.value[c]; }
+
+// Index of the first character of text[0 .. length) that is not a hex
+// digit, or length when every one is.
+inline std::size_t first_non_hex(const char* text, std::size_t length) noexcept {
+  for (std::size_t i = 0; i < length; ++i) {
+    // Eight at a time: the sign bit of a value is set only for a non-digit.
+    if (i + 8 <= length) {
+      int8_t any = 0;
+      for (int k = 0; k < 8; ++k) any |= kHexDigits.value[static_cast<unsigned char>(text[i + k])];
+      if (any >= 0) {
+        i += 7;
+        continue;
+      }
+    }
+    if (kHexDigits.value[static_cast<unsigned char>(text[i])] < 0) return i;
+  }
+  return length;
 }
 
 // The digits of a hex truth table, most significant first: digit k from the
@@ -58,14 +87,19 @@ inline void hex_to_words(const char* digits, int n, uint64_t* words) noexcept {
     return;
   }
   const std::size_t ndigits = table_size(n) / 4;
-  for (std::size_t i = 0; i < count; ++i) {
+  if (ndigits < 16) {
     uint64_t w = 0;
-    const std::size_t first = 16 * i;  // digit index from the right
-    const std::size_t here = ndigits - first < 16 ? ndigits - first : 16;
-    for (std::size_t k = 0; k < here; ++k) {
-      const unsigned char c = static_cast<unsigned char>(digits[ndigits - 1 - (first + k)]);
-      w |= static_cast<uint64_t>(hex_digit_value(c)) << (4 * k);
-    }
+    for (std::size_t k = 0; k < ndigits; ++k)
+      w = (w << 4) | static_cast<uint64_t>(hex_digit_value(static_cast<unsigned char>(digits[k])));
+    words[0] = w;
+    return;
+  }
+  // Word i is digits [ndigits - 16 (i + 1), ndigits - 16 i), most
+  // significant first.
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* d = digits + (ndigits - 16 * (i + 1));
+    uint64_t w = 0;
+    for (int k = 0; k < 16; ++k) w = (w << 4) | static_cast<uint64_t>(kHexDigits.value[static_cast<unsigned char>(d[k])]);
     words[i] = w;
   }
 }
@@ -78,9 +112,14 @@ inline void words_to_hex(const uint64_t* words, int n, char* out) noexcept {
     return;
   }
   const std::size_t ndigits = table_size(n) / 4;
-  for (std::size_t k = 0; k < ndigits; ++k) {
-    const uint64_t w = words[k / 16];
-    out[ndigits - 1 - k] = symbols[(w >> (4 * (k % 16))) & 15u];
+  if (ndigits < 16) {
+    for (std::size_t k = 0; k < ndigits; ++k) out[ndigits - 1 - k] = symbols[(words[0] >> (4 * k)) & 15u];
+    return;
+  }
+  for (std::size_t i = 0; i < ndigits / 16; ++i) {
+    char* d = out + (ndigits - 16 * (i + 1));
+    const uint64_t w = words[i];
+    for (int k = 0; k < 16; ++k) d[k] = symbols[(w >> (4 * (15 - k))) & 15u];
   }
 }
 

@@ -7,9 +7,9 @@ test_that("every registered routine is reachable by its own name with its arity"
   # The six routines come first, in this order; extensions follow them.
   expect_equal(arity[seq_along(expected)], expected)
   extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L, functionProfile =
-                  3L, functionTables = 3L, packTables = 3L, hexToWords = 2L, wordsToHex =
+                  3L, functionTables = 3L, packTables = 3L, hexToWords = 3L, wordsToHex =
                   2L, combineFunctions = 5L, evaluateFunction = 3L, randomFunctions = 4L,
-                  hexScan = 1L, censusChunk = 6L, sboxDdt = 3L, sboxLat = 3L, sboxBct =
+                  hexScan = 2L, censusChunk = 6L, monomialsToWords = 2L, sboxDdt = 3L, sboxLat = 3L, sboxBct =
                   2L, sboxDifferentialUniformity = 3L, sboxDifferentialSpectrum = 3L,
                   sboxLinearity = 3L, sboxWalshCounts = 3L, sboxBoomerangUniformity = 2L,
                   sboxDegree = 4L, sboxComponent = 4L, gfPowerTable = 3L, gfTraceBits =

@@ -175,7 +175,27 @@ VX_ATTR inline bool full_rank(const small_tables::Degree& d, const uint64_t* sid
 // side (a bit set over the 2^n inputs). The side is read through the
 // translate x -> x XOR t, t = 0 or all ones, that holds more of its low
 // points, which leaves fewer unknowns.
+// Degree 1 for n <= 8, directly: a nonzero affine g = u.x + c (u != 0)
+// vanishes on the side exactly when u.x is constant there.
+VX_ATTR inline bool has_affine_annihilator(const uint64_t* side, int n) {
+  const uint32_t size = uint32_t{1} << n;
+  const std::size_t count = n >= 6 ? size / 64 : 1;
+  const uint64_t used = n >= 6 ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
+  for (uint32_t u = 1; u < size; ++u) {
+    uint64_t on_one = 0, on_zero = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const uint64_t flip = (ones((u >> 6) & k) & 1) ? ~uint64_t{0} : 0;
+      const uint64_t linear = (small_tables::kLinear.table[u & 63] ^ flip) & used;
+      on_one |= side[k] & linear;
+      on_zero |= side[k] & ~linear & used;
+    }
+    if (on_one == 0 || on_zero == 0) return true;
+  }
+  return false;
+}
+
 VX_ATTR inline bool has_annihilator(const uint64_t* side, int n, int e) {
+  if (e == 1 && n <= 8) return has_affine_annihilator(side, n);
   const small_tables::Degree& d = small_tables::degree_table(n, e);
   const uint32_t all = (uint32_t{1} << n) - 1;
   int on_plain = 0, on_flipped = 0;
