@@ -17,31 +17,32 @@ chunk_size <- function() {
 
 use_workers <- function() future::nbrOfWorkers() > 1
 
-# Applies worker(piece, ...) to consecutive pieces of f (a boolean_function)
-# and returns the list of results, in order. `worker` must be a function of
-# this namespace, so that a worker process runs its own copy.
+# Applies worker(piece, ..., progress, range) to consecutive chunks of f (a
+# boolean_function) and returns the list of results, in order: on workers
+# each gets its slice of f, here each gets f itself and `range`, its chunk's
+# first element (0-based) and length. `worker` must be a function of this
+# namespace, so that a worker process runs its own copy.
 map_chunks <- function(f, worker, ...) {
   len <- length(f)
   size <- chunk_size()
-  if (len <= size) {
-    progress <- progressr::progressor(steps = 1L)
-    return(list(worker(f, ..., progress = progress)))
+  starts <- if (len > 0L) seq.int(1L, len, by = size) else 1L
+  progress <- progressr::progressor(steps = length(starts))
+  if (length(starts) > 1L && use_workers()) {
+    pieces <- lapply(starts, function(s) vctrs::vec_slice(f, s:min(len, s + size - 1L)))
+    return(future.apply::future_lapply(pieces, worker, ..., progress = progress, future.seed = FALSE))
   }
-  starts <- seq.int(1L, len, by = size)
-  pieces <- lapply(starts, function(s) vctrs::vec_slice(f, s:min(len, s + size - 1L)))
-  progress <- progressr::progressor(steps = length(pieces))
-  if (use_workers()) {
-    future.apply::future_lapply(pieces, worker, ..., progress = progress, future.seed = FALSE)
-  } else {
-    lapply(pieces, worker, ..., progress = progress)
-  }
+  # In this process the chunks are read in place, without slicing f.
+  lapply(starts, function(s) {
+    worker(f, ..., progress = progress, range = c(s - 1, min(len - s + 1, size)))
+  })
 }
 
 # Columns of the native profile, one row a function.
 profile_items <- c(weight = 1L, degree = 2L, walsh = 4L, immunity = 8L)
 
-profile_chunk <- function(f, items, progress) {
-  m <- .Call(C_functionProfile, fn_n(f), fn_bits(f), items)
+# `range`: c(first element, count) of f, 0-based, or NULL for all of it.
+profile_chunk <- function(f, items, progress, range = NULL) {
+  m <- .Call(C_functionProfile, fn_n(f), fn_bits(f), items, range)
   progress()
   m
 }

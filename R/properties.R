@@ -129,7 +129,9 @@ nonlinearity <- function(f, ...) UseMethod("nonlinearity")
 #' @export
 nonlinearity.boolean_function <- function(f, order = 1, ...) {
   f <- check_functions(f)
-  if (identical(order, 1) || identical(order, 1L)) return(spectral_properties(f)$nonlinearity)
+  if (identical(order, 1) || identical(order, 1L)) {
+    return(as.integer((2^fn_n(f) - profile_matrix(f, "walsh")$max_walsh) / 2))
+  }
   vapply(seq_along(f), function(i) nonlinearity_of_order(f[i], order), integer(1))
 }
 
@@ -138,7 +140,7 @@ nonlinearity.default <- function(f, ...) check_functions(f)
 
 #' @rdname spectral_properties
 #' @export
-correlation_immunity <- function(f) spectral_properties(check_functions(f))$correlation_immunity
+correlation_immunity <- function(f) profile_matrix(check_functions(f), "walsh")$correlation_order
 
 #' @rdname spectral_properties
 #' @export
@@ -146,7 +148,11 @@ resiliency <- function(f) spectral_properties(check_functions(f))$resiliency
 
 #' @rdname spectral_properties
 #' @export
-is_bent <- function(f) spectral_properties(check_functions(f))$bent
+is_bent <- function(f) {
+  f <- check_functions(f)
+  n <- fn_n(f)
+  n %% 2L == 0L & profile_matrix(f, "walsh")$max_walsh == 2^(n / 2)
+}
 
 # Every spectral property of every element from one native summary.
 spectral_properties <- function(f, m = profile_matrix(f, "walsh")) {

@@ -78,18 +78,22 @@ uint64_t* words_of(SEXP v) { return reinterpret_cast<uint64_t*>(INTEGER(v)); }
 // Integer matrix, one row a function, columns weight, degree, max |W|,
 // W(0), correlation-immunity order, algebraic immunity; `items` says which
 // to compute (the rest, and every column of a missing element, are NA).
-extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg) {
+extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg, SEXP range) {
   host::Frame frame;
   check_vector(frame, nvars, bits);
   const unsigned items = static_cast<unsigned>(Rf_asInteger(items_arg));
-  const R_xlen_t count = XLENGTH(nvars);
+  // The elements first .. first + count - 1 (0-based) of the vector: a
+  // chunk read in place, without slicing the vector in R.
+  const R_xlen_t first = range == R_NilValue ? 0 : static_cast<R_xlen_t>(REAL(range)[0]);
+  const R_xlen_t count = range == R_NilValue ? XLENGTH(nvars) : static_cast<R_xlen_t>(REAL(range)[1]);
+  if (first < 0 || count < 0 || first + count > XLENGTH(nvars)) frame.fail("%s", "chunk outside the vector.");
   SEXP result = frame.protect(Rf_allocMatrix(INTSXP, static_cast<int>(count), 6));
   int* out = INTEGER(result);
   for (R_xlen_t i = 0; i < 6 * count; ++i) out[i] = NA_INTEGER;
   // Read (and check) every element before any C++ scratch exists; R owns
   // this block, so a refusal below leaks nothing.
   Element* read = reinterpret_cast<Element*>(R_alloc(count > 0 ? count : 1, sizeof(Element)));
-  for (R_xlen_t i = 0; i < count; ++i) read[i] = read_element(frame, nvars, bits, i);
+  for (R_xlen_t i = 0; i < count; ++i) read[i] = read_element(frame, nvars, bits, first + i);
   const vantrix::ImmunityOptions options = host::immunity_options(frame);
   R_xlen_t over_budget = -1;
   vantrix::ImmunityResult budget;
@@ -127,7 +131,7 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg) {
                   "algebraic immunity of element %lld (n = %d): no annihilator of degree %d or "
                   "less; degree %d needs %.0f bytes, more than the budget of %.0f bytes "
                   "(option `vantrix.immunity_memory`).",
-                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget],
+                  static_cast<long long>(first + over_budget) + 1, INTEGER(nvars)[first + over_budget],
                   budget.reached, budget.reached + 1, static_cast<double>(budget.needed),
                   static_cast<double>(options.memory_budget));
     raise_classed(frame, "budget", message);

@@ -14,7 +14,7 @@ SEXP multiply(SEXP, SEXP, SEXP);
 SEXP walshSummary(SEXP, SEXP);
 SEXP simdPath(SEXP);
 SEXP immunityDirect(SEXP, SEXP);
-SEXP functionProfile(SEXP, SEXP, SEXP);
+SEXP functionProfile(SEXP, SEXP, SEXP, SEXP);
 SEXP functionTables(SEXP, SEXP, SEXP);
 SEXP packTables(SEXP, SEXP, SEXP);
 SEXP hexToWords(SEXP, SEXP, SEXP);
@@ -61,7 +61,7 @@ const R_CallMethodDef callMethods[] = {
     {"simdPath", reinterpret_cast<DL_FUNC>(&simdPath), 1},
     {"immunityDirect", reinterpret_cast<DL_FUNC>(&immunityDirect), 2},
     // Vectors of functions in packed words.
-    {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 3},
+    {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 4},
     {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
     {"packTables", reinterpret_cast<DL_FUNC>(&packTables), 3},
     {"hexToWords", reinterpret_cast<DL_FUNC>(&hexToWords), 3},

@@ -1,0 +1,87 @@
+# Throughput of the batch routines over vectors of many small functions, one
+# core, and the costs of the packed representation against an R copy of a
+# 2^26-entry integer vector (what merely holding 0.1.0's representation
+# cost). Prints each figure beside its goal. Run from the package root:
+#
+#   Rscript bench/batch.R                 installs this tree into a temp library
+#   VANTRIX_LIB=dir Rscript bench/...     uses the build already in dir
+#   VANTRIX_BENCH_CENSUS=1                also times the census goals on every
+#                                         core (minutes)
+source("tools/tree-library.R")
+suppressPackageStartupMessages(library(vantrix, lib.loc = tree_library()))
+
+best_of <- function(f, reps = 3) {
+  min(vapply(seq_len(reps), function(i) system.time(f())[["elapsed"]], 0))
+}
+row <- function(what, figure, unit, goal, met) {
+  cat(sprintf("%-44s %12s %-10s goal %-22s %s\n", what, figure, unit, goal, if (met) "yes" else "NO"))
+}
+per_second <- function(count, seconds) count / max(seconds, 1e-9)
+
+cat(sprintf("vantrix %s, R %s, kernels: %s, one core\n", packageVersion("vantrix"), getRversion(),
+            .Call("simdPath", "", PACKAGE = "vantrix")))
+set.seed(1)
+count <- 2^18
+f8 <- random_boolean_function(8, balanced = TRUE, count = count)
+for (p in list(list("weight", hamming_weight), list("degree", algebraic_degree),
+               list("nonlinearity", nonlinearity), list("correlation immunity", correlation_immunity),
+               list("bentness", is_bent))) {
+  rate <- per_second(count, best_of(function() p[[2]](f8)))
+  row(sprintf("n = 8 %s", p[[1]]), sprintf("%.3g", rate), "fn/s", ">= 5e6 fn/s", rate >= 5e6)
+}
+small <- f8[seq_len(2^15)]
+rate <- per_second(length(small), best_of(function() algebraic_immunity(small)))
+row("n = 8 algebraic immunity (balanced)", sprintf("%.3g", rate), "fn/s", ">= 2e5 fn/s", rate >= 2e5)
+f5 <- random_boolean_function(5, count = count)
+rate <- per_second(count, best_of(function() {
+  algebraic_degree(f5)
+  nonlinearity(f5)
+  algebraic_immunity(f5)
+}))
+row("n = 5 degree, nonlinearity, immunity", sprintf("%.3g", rate), "fn/s", ">= 2e7 fn/s", rate >= 2e7)
+census_rate <- per_second(2^22, best_of(function() crypto_census(5, count = 2^22), 1))
+row("n = 5 census of the triple, one core", sprintf("%.3g", census_rate), "fn/s", "(2^32 in 5 min: 1.4e7/s)",
+    census_rate * min(parallel::detectCores(), 15) * 300 >= 2^32)
+
+n <- 26
+x <- sample(0:1, 2^n, replace = TRUE)
+copy <- best_of(function() {
+  y <- x
+  y[1L] <- 0L
+  y
+})
+f <- random_boolean_function(n)
+g <- random_boolean_function(n)
+hex <- to_hex(f)
+round_trip <- best_of(function() to_hex(f)) + best_of(function() boolean_function(hex))
+row("n = 26 R copy of 2^26 integers", sprintf("%.3f", copy), "s", "(the unit below)", TRUE)
+row("n = 26 hex round trip", sprintf("%.2f", round_trip / copy), "x copy", "<= 1", round_trip <= copy)
+plus <- best_of(function() f + g)
+row("n = 26 f + g", sprintf("%.3f", plus / copy), "x copy", "<= 0.1", plus <= 0.1 * copy)
+drawn <- best_of(function() random_boolean_function(n))
+row("n = 26 random_boolean_function", sprintf("%.3f", drawn / copy), "x copy", "<= 0.3", drawn <= 0.3 * copy)
+balanced <- best_of(function() random_boolean_function(n, TRUE))
+row("n = 26 random balanced", sprintf("%.3f", balanced / copy), "x copy", "<= 3", balanced <= 3 * copy)
+rm(x, f, g, hex)
+invisible(gc())
+big <- as.numeric(utils::object.size(random_boolean_function(30))) / 2^20
+row("n = 30 one function", sprintf("%.1f", big), "MiB", "<= 130 MiB", big <= 130)
+many <- as.numeric(utils::object.size(random_boolean_function(8, count = 1e6))) / 1e6
+row("10^6 functions of 8 variables", sprintf("%.1f", many), "MB", "<= 100 MB", many <= 100)
+
+if (identical(Sys.getenv("VANTRIX_BENCH_CENSUS"), "1")) {
+  workers <- parallel::detectCores()
+  future::plan(future::multisession, workers = workers)
+  set.seed(2)
+  seconds <- system.time(crypto_census(5, chunk_size = 2^24))[["elapsed"]]
+  row(sprintf("n = 5 exhaustive census, %d workers", workers), sprintf("%.0f", seconds), "s",
+      "< 300 s", seconds < 300)
+  seconds <- system.time(crypto_census(8, count = 1e8, balanced = TRUE,
+                                       properties = c("nonlinearity", "degree"),
+                                       chunk_size = 2^22))[["elapsed"]]
+  row(sprintf("n = 8 census of 10^8 balanced, %d workers", workers), sprintf("%.0f", seconds), "s",
+      "< 600 s", seconds < 600)
+  future::plan(future::sequential)
+} else {
+  cat("census goals on every core: set VANTRIX_BENCH_CENSUS=1 (minutes)\n")
+}
