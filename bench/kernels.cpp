@@ -1,22 +1,36 @@
 // Times the kernels alone, on warm buffers allocated once, so that the cost
 // of the host's fresh allocation (page faults) is left out. Built and run by
 // bench/transforms.R with the compiler and flags R uses for the package:
-//   kernels <n> [portable]     prints "routine ns_per_entry" lines
+//   kernels <n> [portable]        prints "routine ns_per_entry" lines
+//   kernels walsh <n> [portable]  the Walsh transform, a copy and, when built
+//                                 with -DVANTRIX_BENCH_FFHT and linked with
+//                                 FFHT's objects, FFHT's float transform
+// The walsh mode holds three buffers of 2^n entries of 4 bytes (12 GiB at
+// n = 30): the table, which is also the copy's source, the spectrum, which
+// is also the copy's destination, and FFHT's floats. Each asks for huge
+// pages, as the package's own results do.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "../src/kernels/arithmetic.h"
+#include "../src/kernels/memory.h"
 #include "../src/kernels/transforms.h"
+
+#ifdef VANTRIX_BENCH_FFHT
+extern "C" int fht_float(float* buf, int log_n);
+#endif
 
 namespace {
 
 template <class F>
 double best_seconds(F&& f, int n) {
-  const int reps = n <= 20 ? (1 << (22 - n)) + 3 : 3;
+  const int reps = n <= 20 ? (1 << (22 - n)) + 3 : n <= 26 ? 7 : 3;
   double best = 1e300;
   for (int r = 0; r < reps; ++r) {
     const auto start = std::chrono::steady_clock::now();
@@ -27,9 +41,50 @@ double best_seconds(F&& f, int n) {
   return best;
 }
 
+// 2^n entries of T, 2 MiB aligned so that huge pages can back all of it.
+template <class T>
+struct Buffer {
+  T* data;
+  explicit Buffer(std::size_t count) {
+    const std::size_t bytes = ((count * sizeof(T)) + (1u << 21) - 1) & ~((std::size_t{1} << 21) - 1);
+    data = static_cast<T*>(std::aligned_alloc(std::size_t{1} << 21, bytes));
+    if (data == nullptr) throw std::bad_alloc();
+    vantrix::prefer_huge_pages(data, bytes);
+  }
+  ~Buffer() { std::free(data); }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+};
+
+int walsh_bench(int n) {
+  const std::size_t size = std::size_t{1} << n;
+  const double per = 1e9 / static_cast<double>(size);
+  auto report = [&](const char* name, double seconds) { std::printf("%s %.3f\n", name, seconds * per); };
+  Buffer<int32_t> table(size), spectrum(size);
+  std::mt19937 rng(n);
+  for (std::size_t x = 0; x < size; ++x) table.data[x] = static_cast<int32_t>(rng() & 1u);
+  // Every page of the destination is touched before the clock starts.
+  std::memset(spectrum.data, 0, size * sizeof(int32_t));
+  report("copy", best_seconds([&] { std::memcpy(spectrum.data, table.data, size * 4); }, n));
+  report("walsh", best_seconds([&] { vantrix::walsh_transform(table.data, n, spectrum.data); }, n));
+#ifdef VANTRIX_BENCH_FFHT
+  Buffer<float> floats(size);
+  for (std::size_t x = 0; x < size; ++x) floats.data[x] = table.data[x] != 0 ? -1.0f : 1.0f;
+  // The float transform grows its values run by run (by 2^n each time), far
+  // from overflow for the few runs timed here; its cost does not depend on them.
+  report("ffht", best_seconds([&] { fht_float(floats.data, n); }, n));
+#endif
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "walsh") == 0) {
+    const int n = std::atoi(argv[2]);
+    if (argc > 3 && std::strcmp(argv[3], "portable") == 0) vantrix::use_kernels(true);
+    return walsh_bench(n);
+  }
   const int n = argc > 1 ? std::atoi(argv[1]) : 16;
   if (argc > 2 && std::strcmp(argv[2], "portable") == 0)
     vantrix::use_kernels(true);

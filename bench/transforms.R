@@ -14,13 +14,22 @@
 # pages the system maps on first touch; for tables that fit in the caches
 # that costs more than the kernel. So the script also builds
 # bench/kernels.cpp with R's compiler and flags and prints the kernels'
-# own time on warm buffers at n = 16, under both kernel sets.
+# own time on warm buffers at n = 16, under both kernel sets, and then the
+# Walsh kernel alone at every n chosen (default 16 to 30) beside a copy of
+# a pre-faulted buffer and FFHT's float transform (fht_float, AVX2), built
+# from ../shared/peers/ffht when that folder exists. Goals for the kernel
+# alone: at most 0.8 ns per entry at n = 24, 1.0 at n = 28, and never
+# slower than FFHT. The R-level table stops at n = 28 (it holds five 2^n
+# vectors); the kernel table holds three 2^n buffers, 12 GiB at n = 30.
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) >= 1) Sys.setenv(VANTRIX_LIB = args[1])
 source("tools/tree-library.R")
 suppressPackageStartupMessages(library(vantrix, lib.loc = tree_library()))
 
-sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 20 24 27 28"), " +")[[1]])
+chosen <- Sys.getenv("VANTRIX_BENCH_N")
+sizes <- as.integer(strsplit(if (nzchar(chosen)) chosen else "16 20 24 27 28", " +")[[1]])
+kernel_sizes <- if (nzchar(chosen)) sizes else 16:30
+sizes <- sizes[sizes <= 28]
 vcall <- function(name, ...) .Call(name, ..., PACKAGE = "vantrix")
 
 copy_of <- function(x) {
@@ -89,24 +98,31 @@ for (n in sizes) {
 }
 
 # The kernels alone, warm buffers, best of many runs.
-kernel_bench <- function(n) {
+config <- function(var) system2(file.path(R.home("bin"), "R"), c("CMD", "config", var), stdout = TRUE)
+build_kernels <- function(extra = character()) {
   src <- file.path("bench", "kernels.cpp")
-  if (!file.exists(src)) return(invisible())
-  exe <- file.path(tempdir(), "kernels")
-  config <- function(var) system2(file.path(R.home("bin"), "R"), c("CMD", "config", var), stdout = TRUE)
+  if (!file.exists(src)) return(NULL)
+  exe <- file.path(tempdir(), if (length(extra)) "kernels_ffht" else "kernels")
   cxx <- strsplit(config("CXX17"), " +")[[1]]
   flags <- c(strsplit(config("CXX17STD"), " +")[[1]], strsplit(config("CXX17FLAGS"), " +")[[1]])
-  status <- system2(cxx[1], c(cxx[-1], flags, "-o", shQuote(exe), shQuote(src)), stdout = FALSE, stderr = FALSE)
-  if (status != 0) {
+  status <- system2(cxx[1], c(cxx[-1], flags, "-o", shQuote(exe), shQuote(src), extra),
+                    stdout = FALSE, stderr = FALSE)
+  if (status != 0) return(NULL)
+  exe
+}
+parse_out <- function(lines) {
+  parts <- strsplit(lines, " ")
+  setNames(as.double(vapply(parts, `[`, "", 2)), vapply(parts, `[`, "", 1))
+}
+
+kernel_bench <- function(n) {
+  exe <- build_kernels()
+  if (is.null(exe)) {
     cat("(could not build bench/kernels.cpp)\n")
     return(invisible())
   }
   cat(sprintf("\nkernels alone, warm buffers, n = %d, ns per entry:\n", n))
   cat(sprintf("%-22s %9s %9s\n", "routine", "avx2", "portable"))
-  parse_out <- function(lines) {
-    parts <- strsplit(lines, " ")
-    setNames(as.double(vapply(parts, `[`, "", 2)), vapply(parts, `[`, "", 1))
-  }
   wide <- parse_out(system2(exe, as.character(n), stdout = TRUE))
   portable <- parse_out(system2(exe, c(as.character(n), "portable"), stdout = TRUE))
   for (r in names(wide)) {
@@ -117,3 +133,54 @@ kernel_bench <- function(n) {
   }
 }
 if (16 %in% sizes) kernel_bench(16)
+
+# FFHT's objects, built as its authors build them; NULL without the folder
+# or a C compiler that takes the flags.
+build_ffht <- function() {
+  peer <- file.path("..", "shared", "peers", "ffht")
+  if (!all(file.exists(file.path(peer, c("fht.c", "fast_copy.c"))))) return(NULL)
+  dir <- file.path(tempdir(), "ffht")
+  dir.create(dir, showWarnings = FALSE)
+  cc <- strsplit(config("CC"), " +")[[1]]
+  objects <- file.path(dir, c("fht.o", "fast_copy.o"))
+  for (i in 1:2) {
+    source <- normalizePath(file.path(peer, c("fht.c", "fast_copy.c")[i]))
+    status <- system2(cc[1], c(cc[-1], "-O3", "-mavx2", "-c", shQuote(source), "-o", shQuote(objects[i])),
+                      stdout = FALSE, stderr = FALSE)
+    if (status != 0) return(NULL)
+  }
+  objects
+}
+
+walsh_bench <- function(sizes) {
+  ffht <- build_ffht()
+  exe <- if (is.null(ffht)) build_kernels() else build_kernels(c("-DVANTRIX_BENCH_FFHT", shQuote(ffht)))
+  if (is.null(exe)) {
+    cat("(could not build bench/kernels.cpp)\n")
+    return(invisible())
+  }
+  cat("\nWalsh kernel alone (avx2 set where the processor has it), warm buffers, best of runs,",
+      "ns per entry:\n")
+  if (is.null(ffht)) cat("(FFHT column skipped: ../shared/peers/ffht is absent or does not build)\n")
+  cat(sprintf("%3s %9s %9s %9s %8s  %-26s %s\n", "n", "walsh", "copy", "FFHT", "/copy", "goal", "met"))
+  for (n in sizes) {
+    free <- tryCatch({
+      line <- grep("^MemAvailable:", readLines("/proc/meminfo"), value = TRUE)
+      as.numeric(gsub("[^0-9]", "", line)) * 1024
+    }, error = function(e) Inf)
+    if (3 * 4 * 2^n > free) {
+      cat(sprintf("%3d skipped: needs about %.0f GiB\n", n, 3 * 4 * 2^n / 2^30))
+      next
+    }
+    r <- parse_out(system2(exe, c("walsh", as.character(n)), stdout = TRUE))
+    limit <- if (n == 24) 0.8 else if (n == 28) 1.0 else NA
+    ff <- if ("ffht" %in% names(r)) r[["ffht"]] else NA
+    goal <- paste(c(if (!is.na(limit)) sprintf("<= %.1f ns", limit), if (!is.na(ff)) "<= FFHT"),
+                  collapse = ", ")
+    met <- c(if (!is.na(limit)) r[["walsh"]] <= limit, if (!is.na(ff)) r[["walsh"]] <= ff)
+    cat(sprintf("%3d %9.3f %9.3f %9s %7.2fx  %-26s %s\n", n, r[["walsh"]], r[["copy"]],
+                if (is.na(ff)) "-" else sprintf("%.3f", ff), r[["walsh"]] / r[["copy"]], goal,
+                if (length(met) == 0) "-" else if (all(met)) "yes" else "NO"))
+  }
+}
+walsh_bench(kernel_sizes)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "kernels/properties.h"
 #include "kernels/stop.h"
 #include "kernels/transforms.h"
 
@@ -124,6 +125,49 @@ void check_stopped(const std::vector<int32_t>& expected, int polls, Run run) {
   require(out == expected);
 }
 
+// What a fold's sink sees: every coefficient exactly once, equal to the
+// stored spectrum, in aligned runs; from the table and from packed words.
+struct Collect {
+  std::vector<int32_t> values;
+  std::vector<uint8_t> seen;
+  bool ok = true;
+  static void take(void* self, std::size_t first, const int32_t* v, std::size_t count) noexcept {
+    Collect& c = *static_cast<Collect*>(self);
+    if (count == 0 || first % count != 0 || first + count > c.values.size()) {
+      c.ok = false;
+      return;
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+      c.ok = c.ok && c.seen[first + j] == 0;
+      c.seen[first + j] = 1;
+      c.values[first + j] = v[j];
+    }
+  }
+};
+
+void check_walsh_fold(const std::vector<int32_t>& table, int n, const std::vector<int32_t>& spectrum) {
+  std::vector<uint64_t> words((table.size() + 63) / 64, 0);
+  for (std::size_t x = 0; x < table.size(); ++x)
+    if (table[x] != 0) words[x / 64] |= uint64_t{1} << (x % 64);
+  for (int from_words = 0; from_words < 2; ++from_words) {
+    Collect c{std::vector<int32_t>(table.size()), std::vector<uint8_t>(table.size()), true};
+    std::vector<int32_t> work(table.size());
+    const vantrix::CoefficientSink sink{&Collect::take, &c};
+    if (from_words) vantrix::walsh_fold_words(words.data(), n, work.data(), sink);
+    else vantrix::walsh_fold(table.data(), n, work.data(), sink);
+    require(c.ok);
+    require(c.values == spectrum);
+    for (uint8_t s : c.seen) require(s == 1);
+  }
+  const vantrix::SpectrumSummary a = vantrix::walsh_summary(table.data(), n, vantrix::StopCheck{});
+  const vantrix::SpectrumSummary b = vantrix::walsh_summary_words(words.data(), n, vantrix::StopCheck{});
+  const vantrix::SpectrumSummary want = vantrix::summarise_spectrum(spectrum.data(), n, vantrix::StopCheck{});
+  require(a.max_magnitude == want.max_magnitude && a.at_zero == want.at_zero &&
+          a.immunity_order == want.immunity_order);
+  require(b.max_magnitude == want.max_magnitude && b.at_zero == want.at_zero &&
+          b.immunity_order == want.immunity_order);
+}
+
 void check_walsh(const std::vector<int32_t>& table, int n, int polls) {
   // Exactly sized, so the sanitizer sees any access past the end.
   std::vector<int32_t> spectrum(table.size());
@@ -140,6 +184,7 @@ void check_walsh(const std::vector<int32_t>& table, int n, int polls) {
   check_stopped(spectrum, polls, [&](const vantrix::StopCheck& stop, int32_t* out) {
     return walsh_stoppable(0, stop, table.data(), n, out);
   });
+  check_walsh_fold(table, n, spectrum);
 }
 
 void check_mobius(const std::vector<int32_t>& table, int n, int polls) {

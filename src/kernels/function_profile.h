@@ -50,12 +50,8 @@ inline FunctionProfile profile_function(const uint64_t* words, int n, unsigned i
     p.degree = small_tables::packed_max_weight(anf.get(), count);
   }
   if (items & kProfileWalsh) {
-    // One 2^n scratch: the table, then in place its spectrum.
-    std::unique_ptr<int32_t[]> spectrum(new int32_t[table_size(n)]);
-    prefer_huge_pages(spectrum.get(), table_size(n) * sizeof(int32_t));
-    unpack_bits(words, n, spectrum.get());
-    walsh_transform(spectrum.get(), n, spectrum.get(), stop);
-    const SpectrumSummary s = summarise_spectrum(spectrum.get(), n, stop);
+    // Straight from the words, with one 2^n scratch for the passes.
+    const SpectrumSummary s = walsh_summary_words(words, n, stop);
     p.max_walsh = s.max_magnitude;
     p.walsh_zero = s.at_zero;
     p.correlation_order = s.immunity_order;

@@ -15,6 +15,7 @@
 
 #include "bits.h"
 #include "packed.h"
+#include "sink.h"
 #include "small_tables.h"
 #include "stop.h"
 
@@ -61,6 +62,10 @@ namespace vantrix {
 struct Kernels {
   const char* name;
   void (*walsh)(const int32_t* table, int n, int32_t* spectrum, const StopCheck& stop);
+  void (*walsh_fold)(const int32_t* table, int n, int32_t* work, const CoefficientSink& fold,
+                     const StopCheck& stop);
+  void (*walsh_fold_words)(const uint64_t* words, int n, int32_t* work, const CoefficientSink& fold,
+                           const StopCheck& stop);
   void (*mobius_values)(const int32_t* input, int n, int32_t* result, const StopCheck& stop);
   bool (*mobius_bits)(const int32_t* input, int n, int32_t* result, uint64_t* words, const StopCheck& stop);
   void (*multiply)(const int32_t* f, const int32_t* g, int n, int32_t* result, uint64_t* words,
@@ -68,19 +73,23 @@ struct Kernels {
   void (*add)(const int32_t* f, const int32_t* g, int n, int32_t* sum, const StopCheck& stop);
   int32_t (*max_weight)(const int32_t* anf, int n, int limit, const StopCheck& stop);
   void (*xor_rows)(uint64_t* dst, const uint64_t* const* src, int count, std::size_t len) noexcept;
+  uint32_t (*max_magnitude)(const int32_t* w, std::size_t count, uint32_t m) noexcept;
+  int (*lightest_nonzero)(const int32_t* w, std::size_t first, std::size_t count, int bound) noexcept;
   void (*small_profile)(const uint64_t* words, int n, unsigned items, FunctionProfile& profile);
 };
 
 inline constexpr Kernels kPortableKernels = {
-    "portable",           portable::walsh, portable::mobius_values, portable::mobius_bits,
+    "portable",           portable::walsh, portable::walsh_fold, portable::walsh_fold_words,
+    portable::mobius_values, portable::mobius_bits,
     portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
-    portable::small_profile};
+    portable::max_magnitude, portable::lightest_nonzero, portable::small_profile};
 
 #if VANTRIX_HAVE_AVX2_PATH
 inline constexpr Kernels kAvx2Kernels = {
-    "avx2",           avx2::walsh, avx2::mobius_values, avx2::mobius_bits,
+    "avx2",           avx2::walsh, avx2::walsh_fold, avx2::walsh_fold_words,
+    avx2::mobius_values, avx2::mobius_bits,
     avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
-    avx2::small_profile};
+    avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profile};
 #endif
 
 // The best set this processor runs.

@@ -14,9 +14,22 @@
 #include "memory.h"
 #include "packed.h"
 #include "simd.h"
+#include "sink.h"
 #include "stop.h"
 
 namespace vantrix {
+
+// Spectra of fewer than 64 entries, for the plain loops: the signs are
+// already in spectrum.
+inline void small_walsh_levels(int32_t* spectrum, std::size_t size) noexcept {
+  for (std::size_t half = 1; half < size; half <<= 1)
+    for (std::size_t block = 0; block < size; block += 2 * half)
+      for (std::size_t j = block; j < block + half; ++j) {
+        const int32_t a = spectrum[j], c = spectrum[j + half];
+        spectrum[j] = a + c;
+        spectrum[j + half] = a - c;
+      }
+}
 
 // spectrum[u] = sum over x of (-1)^(f(x) + u.x), any nonzero table entry
 // counting as f(x) = 1. Needs 2^n entries in both arrays; 0 <= n <= 30.
@@ -27,16 +40,45 @@ inline void walsh_transform(const int32_t* table, int n, int32_t* spectrum,
   const std::size_t size = table_size(n);
   if (n < 6) {
     for (std::size_t x = 0; x < size; ++x) spectrum[x] = table[x] == 0 ? 1 : -1;
-    for (std::size_t half = 1; half < size; half <<= 1)
-      for (std::size_t block = 0; block < size; block += 2 * half)
-        for (std::size_t j = block; j < block + half; ++j) {
-          const int32_t a = spectrum[j], c = spectrum[j + half];
-          spectrum[j] = a + c;
-          spectrum[j + half] = a - c;
-        }
+    small_walsh_levels(spectrum, size);
     return;
   }
   kernels().walsh(table, n, spectrum, stop);
+}
+
+// The spectrum walsh_transform would store, handed to fold instead, each
+// coefficient once (see sink.h). work is scratch of 2^n entries (unused,
+// and may be null, for n < 6) that the transform's passes write and whose
+// contents afterwards mean nothing; the
+// last pass folds from cache and stores nothing, so the spectrum is never
+// read back from memory. 0 <= n <= 30. Throws std::bad_alloc (a 512 KiB
+// scratch for n > 17) or Interrupted from stop.
+inline void walsh_fold(const int32_t* table, int n, int32_t* work, const CoefficientSink& fold,
+                       const StopCheck& stop = StopCheck{}) {
+  const std::size_t size = table_size(n);
+  if (n < 6) {
+    int32_t spectrum[64];
+    for (std::size_t x = 0; x < size; ++x) spectrum[x] = table[x] == 0 ? 1 : -1;
+    small_walsh_levels(spectrum, size);
+    fold(0, spectrum, size);
+    return;
+  }
+  kernels().walsh_fold(table, n, work, fold, stop);
+}
+
+// As walsh_fold, from packed words: entry x is bit x % 64 of word x / 64
+// (2^n / 64 words, or one word with the bits past 2^n unused for n < 6).
+inline void walsh_fold_words(const uint64_t* words, int n, int32_t* work, const CoefficientSink& fold,
+                             const StopCheck& stop = StopCheck{}) {
+  const std::size_t size = table_size(n);
+  if (n < 6) {
+    int32_t spectrum[64];
+    for (std::size_t x = 0; x < size; ++x) spectrum[x] = ((words[0] >> x) & 1u) != 0 ? -1 : 1;
+    small_walsh_levels(spectrum, size);
+    fold(0, spectrum, size);
+    return;
+  }
+  kernels().walsh_fold_words(words, n, work, fold, stop);
 }
 
 inline bool all_zero_or_one(const int32_t* v, std::size_t size) noexcept {

@@ -121,3 +121,40 @@ test_that("both kernel sets agree with each other where the high passes start", 
     expect_identical(level_mobius(r$multiply, n), truth)
   }
 })
+
+# c(max |W|, W(0), correlation-immunity order) from a whole spectrum.
+literal_summary <- function(w, n) {
+  weights <- bit_count(seq_along(w) - 1)
+  nonzero <- weights[w != 0 & weights > 0]
+  c(max(abs(w)), w[1], if (length(nonzero) == 0) n else min(nonzero) - 1L)
+}
+
+test_that("the summary folded in the last pass matches the literal spectrum's", {
+  set.seed(603)
+  for (n in c(0:12, 16:18, 22)) {
+    x <- 0:(2^n - 1)
+    tables <- list(random = random_table(n, if (n >= 16) 0.001 else 0.3), zero = integer(2^n),
+                   odd = rep(c(NA, .Machine$integer.max, -5L, 1L), length.out = 2^n))
+    if (n >= 1) {
+      # Correlation immune: g(low variables) + the parity of the others.
+      k <- n %/% 2
+      g <- sample(0:1, 2^k, replace = TRUE)
+      tables$immune <- (g[bitwAnd(x, 2^k - 1) + 1L] + bit_count(bitwShiftR(x, k))) %% 2L
+      tables$linear <- bit_count(bitwAnd(x, 2^n - 1)) %% 2L
+    }
+    for (name in names(tables)) {
+      tt <- tables[[name]]
+      want <- literal_summary(level_walsh(tt, n), n)
+      f <- boolean_function(as.integer(present(tt)), n)
+      size <- 2^n
+      for (path in kernel_paths()) on_path(path, {
+        info <- paste("n =", n, name, "kernels:", path)
+        expect_identical(native("walshSummary", tt, n), as.integer(want), info = info)
+        # The packed path: the function's own words feed the first pass.
+        expect_identical(nonlinearity(f), as.integer((size - want[1]) / 2), info = info)
+        expect_identical(correlation_immunity(f), as.integer(want[3]), info = info)
+        expect_identical(resiliency(f), if (want[2] == 0) as.integer(want[3]) else -1L, info = info)
+      })
+    }
+  }
+})

@@ -114,5 +114,52 @@ VX_ATTR inline void xor_rows(uint64_t* dst, const uint64_t* const* src, int coun
   }
 }
 
+// Weights of 0..255 as 32-bit lanes, with index 0 (the u = 0 that the
+// correlation-immunity order leaves out) weighing more than any n.
+struct LowWeightLanes {
+  alignas(32) int32_t w[256];
+};
+constexpr LowWeightLanes make_low_weight_lanes() {
+  LowWeightLanes t{};
+  for (int j = 0; j < 256; ++j) t.w[j] = j == 0 ? 64 : bit_count(static_cast<unsigned>(j));
+  return t;
+}
+inline constexpr LowWeightLanes kLowWeightLanes = make_low_weight_lanes();
+
+// The largest |w[j]| and m, over count entries (a multiple of one vector);
+// every |w| <= 2^30.
+VX_ATTR inline uint32_t max_magnitude(const int32_t* w, std::size_t count, uint32_t m) noexcept {
+  vu best = vu{} + m;
+  for (std::size_t j = 0; j < count; j += lanes) {
+    const vi x = load<vi>(w + j);
+    const vu a = (vu)(x < 0 ? -x : x);
+    best = a > best ? a : best;
+  }
+  for (int k = 0; k < lanes; ++k) m = best[k] > m ? best[k] : m;
+  return m;
+}
+
+// The least weight of an index first + j, j < count, other than 0, with
+// w[j] != 0, or bound if that is less; first and count multiples of 256.
+VX_ATTR inline int lightest_nonzero(const int32_t* w, std::size_t first, std::size_t count, int bound) noexcept {
+  for (std::size_t c = 0; c < count && bound > 1; c += 256) {
+    const int high = bit_count(static_cast<uint64_t>(first + c));
+    // Index 0 weighs 64 in the table, so only the chunk at 0 needs it gone;
+    // elsewhere its low bits are zero and its weight is high + 0.
+    const vi none = vi{} + 64;
+    vi light = none;
+    for (std::size_t j = 0; j < 256; j += lanes) {
+      const vi nonzero = load<vi>(w + c + j) != 0;
+      const vi k = (nonzero & load<vi>(kLowWeightLanes.w + j)) | (~nonzero & none);
+      light = k < light ? k : light;
+    }
+    int low = 64;
+    for (int k = 0; k < lanes; ++k) low = light[k] < low ? light[k] : low;
+    if (first + c != 0 && w[c] != 0) low = 0;
+    if (low < 64 && high + low < bound) bound = high + low;
+  }
+  return bound;
+}
+
 }  // namespace VX_NS
 }  // namespace vantrix

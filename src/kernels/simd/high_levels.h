@@ -124,10 +124,12 @@ VX_ATTR void high_pass(T* p, int log_size, int from, int K, std::size_t max_cols
 
 // The high levels from..log_size-1, in as few passes of at most max_high
 // levels as possible; the last pass hands its vectors to last_sink. Tables
-// from 2^kStreamLog entries on go back row by row, streamed.
+// from 2^kStreamLog entries on go back row by row, streamed; with
+// last_by_rows the last pass hands whole rows to last_sink at every size
+// (a sink that folds rather than stores wants long runs).
 template <class Op, class V, class T, class Sink>
 VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, std::size_t scratch_size,
-                         Sink& last_sink, StopPoller& poller) {
+                         Sink& last_sink, StopPoller& poller, bool last_by_rows = false) {
   int left = log_size - from;
   if (left <= 0) return;
   const bool large = log_size + static_cast<int>(__builtin_ctzll(sizeof(T) / 4)) >= kStreamLog;
@@ -137,7 +139,8 @@ VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, std::size_t
     const int K = (left + passes - 1) / passes;
     const std::size_t max_cols = scratch_size >> K;
     if (passes == 1) {
-      high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), last_sink, large, poller);
+      high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), last_sink,
+                          large || last_by_rows, poller);
     } else {
       WriteBack<V, T> back{p, large};
       high_pass<Op, V, T>(p, log_size, from, K, max_cols, scratch.data(), back, large, poller);

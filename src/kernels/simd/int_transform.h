@@ -99,8 +99,72 @@ VX_ATTR inline void leaf(const int32_t* in, uint32_t* out) {
   leaf64<Op, Prep>(in, out);
 }
 
+#if VX_AVX2
+// Walsh levels 0..5 of the 64 entries of one packed word (bit x is entry x).
+VX_ATTR inline void leaf64_word(uint64_t w, uint32_t* out) {
+  vu r[8];
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) r[k] = load<vu>(kSignSpectra.row[~(w >> (8 * k)) & 0xffu]);
+  radix<WalshOp, 3>(r);
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) store(out + 8 * k, r[k]);
+}
+#else
+// The same with four lanes: the signs of four entries by shift, then as leaf64.
+VX_ATTR inline void leaf64_word(uint64_t w, uint32_t* out) {
+  constexpr int count = 64 / lanes;
+  const vu index = {0, 1, 2, 3};
+  vu r[count];
+#pragma GCC unroll 16
+  for (int k = 0; k < count; ++k) {
+    const vu bit = ((vu{} + static_cast<uint32_t>(w >> (lanes * k))) >> index) & 1u;
+    r[k] = intra<WalshOp>(vu{} + 1u - (bit + bit));
+  }
+  radix<WalshOp, __builtin_ctz(count)>(r);
+#pragma GCC unroll 16
+  for (int k = 0; k < count; ++k) store(out + k * lanes, r[k]);
+}
+#endif
+
+// Where the first pass reads its entries: a table of 32-bit entries, or (for
+// the Walsh transform only) packed words, 64 entries a word.
 template <class Op, class Prep>
-VX_ATTR void int_transform(const int32_t* in, int n, int32_t* result, const StopCheck& stop) {
+struct TableSource {
+  const int32_t* in;
+  VX_ATTR void prefetch(std::size_t x) const { __builtin_prefetch(in + x, 0, 3); }
+  VX_ATTR void leaf64(std::size_t x, uint32_t* out) const { leaf<Op, Prep>(in + x, out); }
+};
+struct WordSource {
+  const uint64_t* words;
+  // One line of words holds 512 entries; prefetch() comes once a line of
+  // entries, so only every eighth call asks for anything.
+  VX_ATTR void prefetch(std::size_t x) const {
+    if (x % 512 == 0) __builtin_prefetch(words + x / 64, 0, 3);
+  }
+  VX_ATTR void leaf64(std::size_t x, uint32_t* out) const { leaf64_word(words[x / 64], out); }
+};
+
+// Hands finished coefficients to a CoefficientSink, a row at a time.
+struct FoldSink {
+  const CoefficientSink& sink;
+  VX_ATTR void put(std::size_t index, vu v) {
+    int32_t values[lanes];
+    store(values, v);
+    sink(index, values, lanes);
+  }
+  VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
+                        const uint32_t* scratch) {
+    for (std::size_t r = 0; r < rows; ++r)
+      sink(first + r * stride, reinterpret_cast<const int32_t*>(scratch + r * cols), cols);
+  }
+};
+
+// The whole transform of 2^n entries (n >= 6) from source into result; with
+// fold set the finished coefficients go to it instead, and result is left
+// holding a partial transform.
+template <class Op, class Source>
+VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const CoefficientSink* fold,
+                           const StopCheck& stop) {
   uint32_t* out = reinterpret_cast<uint32_t*>(result);
   StopPoller poller(stop);
   const int b = n <= kWholeLog ? n : kBlockLog;
@@ -116,22 +180,48 @@ VX_ATTR void int_transform(const int32_t* in, int n, int32_t* result, const Stop
       for (std::size_t x = s; x < s + sub; x += 64) {
         if (ahead)
           for (std::size_t l = 0; l < 64; l += kIntsPerLine) {
-            __builtin_prefetch(in + x + 2 * sub + l, 0, 3);
+            source.prefetch(x + 2 * sub + l);
             __builtin_prefetch(out + x + 2 * sub + l, 1, 3);
           }
-        leaf<Op, Prep>(in + x, out + x);
+        source.leaf64(x, out + x);
       }
       levels<Op, vu, uint32_t>(out + s, sub, 6, l1);
     }
     levels<Op, vu, uint32_t>(out + blk, block, l1, b);
     poller.done(block);
   }
-  WriteBack<vu, uint32_t> last{out, n >= kStreamLog};
-  high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, poller);
+  const bool aligned = (reinterpret_cast<std::uintptr_t>(out) & 31) == 0;
+  if (fold == nullptr) {
+    WriteBack<vu, uint32_t> last{out, n >= kStreamLog && aligned};
+    high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, poller);
+  } else if (b == n) {
+    // The first pass was the only one; its table is still in cache.
+    (*fold)(0, result, size);
+  } else {
+    FoldSink last{*fold};
+    high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, poller, true);
+  }
+}
+
+template <class Op, class Prep>
+VX_ATTR void int_transform(const int32_t* in, int n, int32_t* result, const StopCheck& stop) {
+  int_transform<Op>(TableSource<Op, Prep>{in}, n, result, nullptr, stop);
 }
 
 VX_ATTR inline void walsh(const int32_t* table, int n, int32_t* spectrum, const StopCheck& stop) {
   int_transform<WalshOp, SignPrep>(table, n, spectrum, stop);
+}
+
+// The Walsh spectrum of a table (nonzero entries count as 1) or of packed
+// words, handed to fold; n >= 6, work holds 2^n entries of scratch.
+VX_ATTR inline void walsh_fold(const int32_t* table, int n, int32_t* work, const CoefficientSink& fold,
+                               const StopCheck& stop) {
+  int_transform<WalshOp>(TableSource<WalshOp, SignPrep>{table}, n, work, &fold, stop);
+}
+
+VX_ATTR inline void walsh_fold_words(const uint64_t* words, int n, int32_t* work,
+                                     const CoefficientSink& fold, const StopCheck& stop) {
+  int_transform<WalshOp>(WordSource{words}, n, work, &fold, stop);
 }
 
 VX_ATTR inline void mobius_values(const int32_t* input, int n, int32_t* result, const StopCheck& stop) {
