@@ -112,7 +112,7 @@ test_that("the census matches a plain enumeration for n up to 4", {
   expect_identical(crypto_census(3, balanced = TRUE, properties = "balanced")$count, choose(8, 4))
 })
 
-test_that("the census is the same in chunks of any size and on workers", {
+test_that("the census, draws and properties are the same in chunks of any size and on any plan", {
   set.seed(74)
   one <- crypto_census(6, count = 3000, chunk_size = 3000)
   set.seed(74)
@@ -128,11 +128,22 @@ test_that("the census is the same in chunks of any size and on workers", {
   set.seed(74)
   workers <- crypto_census(6, count = 3000, chunk_size = 1000)
   expect_identical(workers, small)
+  old_chunk <- options(vantrix.chunk_size = 1000)
+  on.exit(options(old_chunk), add = TRUE)
   set.seed(75)
-  r1 <- random_boolean_function(5, count = 3, balanced = TRUE)
+  r1 <- random_boolean_function(5, count = 3000, balanced = TRUE)
+  p1 <- nonlinearity(r1)
+  # Cluster workers start their own R, which must load this build, not an
+  # older installed one.
+  future::plan(future::cluster, workers = rep("localhost", 2), rscript_libs = .libPaths())
+  worker_version <- future::value(future::future(as.character(utils::packageVersion("vantrix"))))
+  expect_identical(worker_version, as.character(utils::packageVersion("vantrix")))
+  set.seed(74)
+  expect_identical(crypto_census(6, count = 3000, chunk_size = 1000), small)
+  expect_identical(nonlinearity(r1), p1)
   future::plan(future::sequential)
   set.seed(75)
-  expect_identical(to_hex(random_boolean_function(5, count = 3, balanced = TRUE)), to_hex(r1))
+  expect_identical(to_hex(random_boolean_function(5, count = 3000, balanced = TRUE)), to_hex(r1))
 })
 
 test_that("objects saved by vantrix 0.1.0 are upgraded on first use", {
