@@ -73,6 +73,21 @@ void check_vector(host::Frame& frame, SEXP nvars, SEXP bits) {
 SEXP new_words(int n) { return Rf_allocVector(INTSXP, static_cast<R_xlen_t>(words_bytes(n) / 4)); }
 uint64_t* words_of(SEXP v) { return reinterpret_cast<uint64_t*>(INTEGER(v)); }
 
+// A list of `count` packed word vectors, the i-th of n_of(i) variables,
+// each filled by fill(i, words, n) as soon as R has allocated it. Nothing
+// fill holds may need destroying: R can jump out of the next allocation.
+template <typename Count, typename Fill>
+SEXP new_functions(host::Frame& frame, R_xlen_t count, Count n_of, Fill fill) {
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const int n = n_of(i);
+    SEXP w = new_words(n);
+    SET_VECTOR_ELT(result, i, w);
+    fill(i, words_of(w), n);
+  }
+  return result;
+}
+
 }  // namespace
 
 // Integer matrix, one row a function, columns weight, degree, max |W|,
@@ -179,14 +194,9 @@ extern "C" SEXP functionTables(SEXP nvars, SEXP bits, SEXP form_arg) {
 extern "C" SEXP packTables(SEXP tables, SEXP nvars, SEXP anf_arg) {
   host::Frame frame;
   const bool anf = Rf_asLogical(anf_arg) == TRUE;
-  const R_xlen_t count = XLENGTH(tables);
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
-  for (R_xlen_t i = 0; i < count; ++i) {
+  SEXP result = new_functions(frame, XLENGTH(tables), [&](R_xlen_t i) { return INTEGER(nvars)[i]; },
+                              [&](R_xlen_t i, uint64_t* words, int n) {
     SEXP t = VECTOR_ELT(tables, i);
-    const int n = INTEGER(nvars)[i];
-    SEXP w = new_words(n);
-    SET_VECTOR_ELT(result, i, w);
-    uint64_t* words = words_of(w);
     words[vantrix::packed_words(n) - 1] = 0;
     const std::ptrdiff_t bad = vantrix::pack_zero_one(INTEGER(t), n, words);
     if (bad >= 0) {
@@ -201,7 +211,7 @@ extern "C" SEXP packTables(SEXP tables, SEXP nvars, SEXP anf_arg) {
       raise_classed(frame, "value", message);
     }
     if (anf) vantrix::mobius_packed(words, n);
-  }
+  });
   return frame.finish(result);
 }
 
@@ -209,13 +219,8 @@ extern "C" SEXP packTables(SEXP tables, SEXP nvars, SEXP anf_arg) {
 // each below 2^n; a repeated mask cancels), and n.
 extern "C" SEXP monomialsToWords(SEXP masks, SEXP nvars) {
   host::Frame frame;
-  const R_xlen_t count = XLENGTH(masks);
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
-  for (R_xlen_t i = 0; i < count; ++i) {
-    const int n = INTEGER(nvars)[i];
-    SEXP w = new_words(n);
-    SET_VECTOR_ELT(result, i, w);
-    uint64_t* words = words_of(w);
+  SEXP result = new_functions(frame, XLENGTH(masks), [&](R_xlen_t i) { return INTEGER(nvars)[i]; },
+                              [&](R_xlen_t i, uint64_t* words, int n) {
     const std::size_t size = vantrix::packed_words(n);
     vantrix::prefer_huge_pages(words, size * sizeof(uint64_t));
     std::memset(words, 0, size * sizeof(uint64_t));
@@ -226,7 +231,7 @@ extern "C" SEXP monomialsToWords(SEXP masks, SEXP nvars) {
       words[u >> 6] ^= uint64_t{1} << (u & 63);
     }
     vantrix::mobius_packed(words, n);
-  }
+  });
   return frame.finish(result);
 }
 
@@ -235,14 +240,10 @@ extern "C" SEXP monomialsToWords(SEXP masks, SEXP nvars) {
 // words.
 extern "C" SEXP hexToWords(SEXP strings, SEXP nvars, SEXP offsets) {
   host::Frame frame;
-  const R_xlen_t count = XLENGTH(strings);
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
-  for (R_xlen_t i = 0; i < count; ++i) {
-    const int n = INTEGER(nvars)[i];
-    SEXP w = new_words(n);
-    SET_VECTOR_ELT(result, i, w);
-    vantrix::hex_to_words(CHAR(STRING_ELT(strings, i)) + INTEGER(offsets)[i], n, words_of(w));
-  }
+  SEXP result = new_functions(frame, XLENGTH(strings), [&](R_xlen_t i) { return INTEGER(nvars)[i]; },
+                              [&](R_xlen_t i, uint64_t* words, int n) {
+    vantrix::hex_to_words(CHAR(STRING_ELT(strings, i)) + INTEGER(offsets)[i], n, words);
+  });
   return frame.finish(result);
 }
 
@@ -365,12 +366,8 @@ extern "C" SEXP randomFunctions(SEXP nvars_arg, SEXP count_arg, SEXP balanced_ar
   // Trivially destructible, so it may live while R allocates.
   vantrix::Xoshiro256 rng(reinterpret_cast<const uint32_t*>(INTEGER(seed)),
                           static_cast<std::size_t>(XLENGTH(seed)));
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
-  for (R_xlen_t i = 0; i < count; ++i) {
-    SEXP w = new_words(n);
-    SET_VECTOR_ELT(result, i, w);
-    vantrix::random_words(rng, n, balanced, words_of(w));
-  }
+  SEXP result = new_functions(frame, count, [n](R_xlen_t) { return n; },
+                              [&](R_xlen_t, uint64_t* words, int) { vantrix::random_words(rng, n, balanced, words); });
   return frame.finish(result);
 }
 
