@@ -87,8 +87,9 @@ annihilator_space_one <- function(f, degree) {
 #' the matrix whose entries are the superset sums of `f` at `u OR w`, `u`
 #' over the monomials of degree at most `e` and `w` over those of degree at
 #' most `n - d - 1`: a `g` of degree 1 to `e` with `deg(f g) <= d` is a
-#' vector of its kernel. A random function of 12 variables takes a fraction
-#' of a second, one of 14 a few seconds and one of 16 under a minute. The
+#' vector of its kernel. A random balanced function of 12 variables takes
+#' milliseconds, one of 14 about a tenth of a second and one of 16 about
+#' two seconds. The
 #' memory budget of the option `vantrix.immunity_memory` applies (error of
 #' class `vantrix_error_budget`); press Ctrl-C to interrupt.
 #'

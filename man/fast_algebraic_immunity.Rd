@@ -25,8 +25,9 @@ that could lower the value is tested, smallest \code{e} first, by the rank of
 the matrix whose entries are the superset sums of \code{f} at \verb{u OR w}, \code{u}
 over the monomials of degree at most \code{e} and \code{w} over those of degree at
 most \code{n - d - 1}: a \code{g} of degree 1 to \code{e} with \verb{deg(f g) <= d} is a
-vector of its kernel. A random function of 12 variables takes a fraction
-of a second, one of 14 a few seconds and one of 16 under a minute. The
+vector of its kernel. A random balanced function of 12 variables takes
+milliseconds, one of 14 about a tenth of a second and one of 16 about
+two seconds. The
 memory budget of the option \code{vantrix.immunity_memory} applies (error of
 class \code{vantrix_error_budget}); press Ctrl-C to interrupt.
 }
