@@ -2,87 +2,205 @@
 # degree, one immunity, whatever the number of properties drawn from each.
 
 profile_columns <- c("n", "weight", "balanced", "degree", "algebraic_immunity", "nonlinearity",
-                     "correlation_immunity", "resiliency", "bent")
+                     "correlation_immunity", "resiliency", "bent", "absolute_indicator",
+                     "sum_of_squares_indicator", "propagation_criterion", "has_linear_structure",
+                     "plateaued", "fast_algebraic_immunity")
 
-# The profile of every element of f as a list of columns.
-profile_of <- function(f) {
+# Above these many variables a profile leaves the two immunities out (NA)
+# unless asked: for a random function they would take far longer than the
+# rest of the row.
+profile_fast_immunity_max_vars <- 12L
+
+# The chosen columns of the profile of every element of f, as a list, with
+# the attribute "left_out": for each immunity column, the largest n it was
+# computed for when some element lies above it.
+profile_of <- function(f, properties = profile_columns, immunity_max_vars = profile_immunity_max_vars,
+                       fast_immunity_max_vars = profile_fast_immunity_max_vars) {
   n <- fn_n(f)
-  m <- profile_matrix(f, c("weight", "degree", "walsh"))
-  s <- spectral_properties(f, m)
-  immunity <- rep(NA_integer_, length(f))
-  small <- !is.na(n) & n <= profile_immunity_max_vars
-  if (any(small)) {
-    immunity[small] <- profile_matrix(f[small], c("degree", "immunity"))$immunity
+  wanted <- function(col) col %in% properties
+  spectral <- c("weight", "balanced", "degree", "nonlinearity", "correlation_immunity",
+                "resiliency", "bent")
+  if (any(spectral %in% properties)) {
+    m <- profile_matrix(f, c("weight", "degree", "walsh"))
+    s <- spectral_properties(f, m)
   }
-  list(
-    n = n,
-    weight = m$weight,
-    balanced = s$balanced,
-    degree = m$degree,
-    algebraic_immunity = immunity,
-    nonlinearity = s$nonlinearity,
-    correlation_immunity = s$correlation_immunity,
-    resiliency = s$resiliency,
-    bent = s$bent
+  left_out <- list()
+  limited <- function(col, max_vars, compute) {
+    out <- rep(NA_integer_, length(f))
+    small <- !is.na(n) & n <= max_vars
+    if (any(small)) out[small] <- compute(f[small])
+    if (any(!is.na(n) & n > max_vars)) left_out[[col]] <<- max_vars
+    out
+  }
+  columns <- list(
+    n = function() n,
+    weight = function() m$weight,
+    balanced = function() s$balanced,
+    degree = function() m$degree,
+    algebraic_immunity = function() limited("algebraic_immunity", immunity_max_vars, function(g) {
+      profile_matrix(g, c("degree", "immunity"))$immunity
+    }),
+    nonlinearity = function() s$nonlinearity,
+    correlation_immunity = function() s$correlation_immunity,
+    resiliency = function() s$resiliency,
+    bent = function() s$bent,
+    absolute_indicator = function() absolute_indicator(f),
+    sum_of_squares_indicator = function() sum_of_squares_indicator(f),
+    propagation_criterion = function() propagation_criterion(f),
+    has_linear_structure = function() has_linear_structure(f),
+    plateaued = function() is_plateaued(f),
+    fast_algebraic_immunity = function() {
+      limited("fast_algebraic_immunity", fast_immunity_max_vars, fast_algebraic_immunity)
+    }
   )
+  chosen <- profile_columns[profile_columns %in% properties]
+  out <- lapply(chosen, function(col) unname(columns[[col]]()))
+  names(out) <- chosen
+  attr(out, "left_out") <- left_out
+  out
+}
+
+# The properties asked for, and the size limits of the immunities: a limit
+# left NULL is the default one, unless `properties` names that immunity,
+# which then comes for every size.
+profile_request <- function(properties, immunity_max_vars, fast_immunity_max_vars) {
+  named <- !is.null(properties)
+  if (named) {
+    if (!is.character(properties) || anyNA(properties) || length(properties) == 0L ||
+        !all(properties %in% profile_columns)) {
+      bad <- if (is.character(properties)) setdiff(properties, profile_columns) else character()
+      vantrix_abort("value", sprintf(
+        "`properties` must name columns of the profile (%s)%s.",
+        paste0("\"", profile_columns, "\"", collapse = ", "),
+        if (length(bad) > 0L) sprintf(", not \"%s\"", bad[1L]) else
+          sprintf(", not %s", describe(properties))), argument = "properties")
+    }
+  } else {
+    properties <- profile_columns
+  }
+  limit <- function(value, arg, column, fallback) {
+    if (!is.null(value)) return(check_count(value, arg, max = max_vars))
+    if (named && column %in% properties) max_vars else fallback
+  }
+  list(properties = properties,
+       immunity_max_vars = limit(immunity_max_vars, "immunity_max_vars", "algebraic_immunity",
+                                 profile_immunity_max_vars),
+       fast_immunity_max_vars = limit(fast_immunity_max_vars, "fast_immunity_max_vars",
+                                      "fast_algebraic_immunity", profile_fast_immunity_max_vars))
 }
 
 #' Cryptographic profile of Boolean functions
 #'
-#' Computes, for each function, the properties a cryptographer asks first:
+#' Computes, for each function, the properties a cryptographer asks for:
 #' its number of variables, [hamming_weight()], [is_balanced()],
 #' [algebraic_degree()], [algebraic_immunity()], [nonlinearity()],
-#' [correlation_immunity()], [resiliency()] and [is_bent()].
+#' [correlation_immunity()], [resiliency()], [is_bent()], the
+#' [absolute_indicator()], [sum_of_squares_indicator()] and
+#' [propagation_criterion()], [has_linear_structure()], [is_plateaued()]
+#' and the [fast_algebraic_immunity()].
+#'
+#' The two immunities are the dear columns: by default the algebraic
+#' immunity is computed up to 16 variables and the fast one up to 12, and
+#' is `NA` above; printing the profile says so and how to ask for them.
+#' Naming a column in `properties` computes it at every size, and the
+#' limits can be set with `immunity_max_vars` and `fast_immunity_max_vars`.
 #'
 #' @param ... `boolean_function` vectors (each element a row, named `x[i]`
 #'   for a vector `x` of several), or lists of them, in any mix.
+#' @param properties `NULL` for every column, or the names of the columns
+#'   wanted (see the return value); `name` always comes first.
+#' @param immunity_max_vars,fast_immunity_max_vars The largest number of
+#'   variables for which the algebraic immunity, and the fast algebraic
+#'   immunity, are computed; `NULL` for 16 and 12, or for every size when
+#'   `properties` names the column.
 #' @return A data frame with one row a function and the columns `name`
 #'   (the argument's name, or the argument itself as written, or `..i` for
 #'   the i-th argument when it came as a value, as through [do.call()]; for a
 #'   list element its name or `list[[i]]`), `n`, `weight`, `balanced`, `degree`,
-#'   `algebraic_immunity` (`NA` above 16 variables), `nonlinearity`,
-#'   `correlation_immunity`, `resiliency` and `bent`: integers and logicals,
-#'   ready for [write.csv()]. It has the added class `vantrix_profile`, for
-#'   the plot methods; it is a data frame in every other respect.
+#'   `algebraic_immunity`, `nonlinearity`, `correlation_immunity`,
+#'   `resiliency`, `bent`, `absolute_indicator`, `sum_of_squares_indicator`
+#'   (a double), `propagation_criterion`, `has_linear_structure`, `plateaued`
+#'   and `fast_algebraic_immunity`, or those of them chosen: integers,
+#'   logicals and one double, ready for [write.csv()]. It has the added
+#'   class `vantrix_profile`, for the print and plot methods; it is a data
+#'   frame in every other respect.
 #' @seealso [summary.boolean_function()] for one function as a table.
 #' @examples
 #' crypto_profile(majority = boolean_function("e8"),
 #'                bent = from_polynomial("x1x2 + x3x4"),
 #'                parity = from_polynomial("x1 + x2 + x3 + x4"))
+#' crypto_profile(from_polynomial("x1x2 + x3"), properties = c("degree", "plateaued"))
 #' @export
-crypto_profile <- function(...) {
+crypto_profile <- function(..., properties = NULL, immunity_max_vars = NULL, fast_immunity_max_vars = NULL) {
+  request <- profile_request(properties, immunity_max_vars, fast_immunity_max_vars)
   args <- list(...)
   labels <- names(args)
   if (is.null(labels)) labels <- character(length(args))
   labels[!nzchar(labels)] <- argument_labels(substitute(list(...)))[!nzchar(labels)]
   given <- check_function_list(args, labels)
-  columns <- lapply(profile_of(given$functions), unname)
+  columns <- profile_of(given$functions, request$properties, request$immunity_max_vars,
+                        request$fast_immunity_max_vars)
+  left_out <- attr(columns, "left_out")
+  attr(columns, "left_out") <- NULL
   out <- data.frame(name = given$names, columns, stringsAsFactors = FALSE, row.names = NULL)
   class(out) <- c("vantrix_profile", class(out))
+  if (length(left_out) > 0L) attr(out, "left_out") <- left_out
   out
+}
+
+# Why an immunity column holds NA, and how to ask for it, in a profile or
+# (summary = TRUE) in a summary.
+left_out_note <- function(left_out, summary = FALSE) {
+  args <- c(algebraic_immunity = "immunity_max_vars", fast_algebraic_immunity = "fast_immunity_max_vars")
+  vapply(names(left_out), function(col) {
+    how <- if (summary) sprintf("summary(f, %s = 30)", args[[col]]) else
+      sprintf("%s = 30 or properties = \"%s\"", args[[col]], col)
+    sprintf("%s is NA above %d variables, where it can take minutes or more; ask for it with %s.",
+            col, left_out[[col]], how)
+  }, "", USE.NAMES = FALSE)
+}
+
+#' @rdname crypto_profile
+#' @param x A `vantrix_profile`.
+#' @export
+print.vantrix_profile <- function(x, ...) {
+  NextMethod()
+  left_out <- attr(x, "left_out")
+  if (length(left_out) > 0L) writeLines(paste("Note:", left_out_note(left_out)))
+  invisible(x)
 }
 
 #' Summary of a Boolean function
 #'
 #' @param object A `boolean_function`.
-#' @param ... Ignored.
+#' @param ... Passed to [crypto_profile()]: `immunity_max_vars` and
+#'   `fast_immunity_max_vars`.
 #' @return An object of class `summary_boolean_function`: a list of the
 #'   properties listed in [crypto_profile()] with the function itself as
-#'   `f`; its `print()` method shows them as one small table.
+#'   `f`; its `print()` method shows them as one small table, with a note
+#'   when an immunity was left out for the function's size.
 #' @examples
 #' summary(boolean_function("e8"))
 #' @export
 summary.boolean_function <- function(object, ...) {
   object <- check_function(object, "object")
-  structure(c(list(f = object), lapply(profile_of(object), unname)),
-            class = "summary_boolean_function")
+  options <- list(...)
+  request <- profile_request(NULL, options$immunity_max_vars, options$fast_immunity_max_vars)
+  columns <- profile_of(object, request$properties, request$immunity_max_vars,
+                        request$fast_immunity_max_vars)
+  left_out <- attr(columns, "left_out")
+  attr(columns, "left_out") <- NULL
+  structure(c(list(f = object), columns), left_out = left_out, class = "summary_boolean_function")
 }
 
 property_labels <- c(
   n = "variables", weight = "Hamming weight", balanced = "balanced",
   degree = "algebraic degree", algebraic_immunity = "algebraic immunity",
   nonlinearity = "nonlinearity", correlation_immunity = "correlation immunity",
-  resiliency = "resiliency", bent = "bent"
+  resiliency = "resiliency", bent = "bent", absolute_indicator = "absolute indicator",
+  sum_of_squares_indicator = "sum-of-squares indicator",
+  propagation_criterion = "propagation criterion", has_linear_structure = "linear structure",
+  plateaued = "plateaued", fast_algebraic_immunity = "fast algebraic immunity"
 )
 
 #' @rdname summary.boolean_function
@@ -91,10 +209,12 @@ property_labels <- c(
 format.summary_boolean_function <- function(x, ...) {
   values <- vapply(profile_columns, function(col) {
     v <- x[[col]]
-    if (is.na(v)) "NA" else if (is.logical(v)) (if (v) "yes" else "no") else format(v)
+    if (is.na(v)) "NA" else if (is.logical(v)) (if (v) "yes" else "no") else format_number(v)
   }, "")
   labels <- property_labels[profile_columns]
-  c(format(x$f), paste0("  ", formatC(labels, width = -max(nchar(labels))), "  ", values))
+  left_out <- attr(x, "left_out")
+  note <- if (length(left_out) > 0L) paste("  Note:", left_out_note(left_out, summary = TRUE))
+  c(format(x$f), paste0("  ", formatC(labels, width = -max(nchar(labels))), "  ", values), note)
 }
 
 #' @rdname summary.boolean_function

@@ -2,34 +2,66 @@
 % Please edit documentation in R/profile.R
 \name{crypto_profile}
 \alias{crypto_profile}
+\alias{print.vantrix_profile}
 \title{Cryptographic profile of Boolean functions}
 \usage{
-crypto_profile(...)
+crypto_profile(
+  ...,
+  properties = NULL,
+  immunity_max_vars = NULL,
+  fast_immunity_max_vars = NULL
+)
+
+\method{print}{vantrix_profile}(x, ...)
 }
 \arguments{
 \item{...}{\code{boolean_function} vectors (each element a row, named \code{x[i]}
 for a vector \code{x} of several), or lists of them, in any mix.}
+
+\item{properties}{\code{NULL} for every column, or the names of the columns
+wanted (see the return value); \code{name} always comes first.}
+
+\item{immunity_max_vars, fast_immunity_max_vars}{The largest number of
+variables for which the algebraic immunity, and the fast algebraic
+immunity, are computed; \code{NULL} for 16 and 12, or for every size when
+\code{properties} names the column.}
+
+\item{x}{A \code{vantrix_profile}.}
 }
 \value{
 A data frame with one row a function and the columns \code{name}
 (the argument's name, or the argument itself as written, or \code{..i} for
 the i-th argument when it came as a value, as through \code{\link[=do.call]{do.call()}}; for a
 list element its name or \code{list[[i]]}), \code{n}, \code{weight}, \code{balanced}, \code{degree},
-\code{algebraic_immunity} (\code{NA} above 16 variables), \code{nonlinearity},
-\code{correlation_immunity}, \code{resiliency} and \code{bent}: integers and logicals,
-ready for \code{\link[=write.csv]{write.csv()}}. It has the added class \code{vantrix_profile}, for
-the plot methods; it is a data frame in every other respect.
+\code{algebraic_immunity}, \code{nonlinearity}, \code{correlation_immunity},
+\code{resiliency}, \code{bent}, \code{absolute_indicator}, \code{sum_of_squares_indicator}
+(a double), \code{propagation_criterion}, \code{has_linear_structure}, \code{plateaued}
+and \code{fast_algebraic_immunity}, or those of them chosen: integers,
+logicals and one double, ready for \code{\link[=write.csv]{write.csv()}}. It has the added
+class \code{vantrix_profile}, for the print and plot methods; it is a data
+frame in every other respect.
 }
 \description{
-Computes, for each function, the properties a cryptographer asks first:
+Computes, for each function, the properties a cryptographer asks for:
 its number of variables, \code{\link[=hamming_weight]{hamming_weight()}}, \code{\link[=is_balanced]{is_balanced()}},
 \code{\link[=algebraic_degree]{algebraic_degree()}}, \code{\link[=algebraic_immunity]{algebraic_immunity()}}, \code{\link[=nonlinearity]{nonlinearity()}},
-\code{\link[=correlation_immunity]{correlation_immunity()}}, \code{\link[=resiliency]{resiliency()}} and \code{\link[=is_bent]{is_bent()}}.
+\code{\link[=correlation_immunity]{correlation_immunity()}}, \code{\link[=resiliency]{resiliency()}}, \code{\link[=is_bent]{is_bent()}}, the
+\code{\link[=absolute_indicator]{absolute_indicator()}}, \code{\link[=sum_of_squares_indicator]{sum_of_squares_indicator()}} and
+\code{\link[=propagation_criterion]{propagation_criterion()}}, \code{\link[=has_linear_structure]{has_linear_structure()}}, \code{\link[=is_plateaued]{is_plateaued()}}
+and the \code{\link[=fast_algebraic_immunity]{fast_algebraic_immunity()}}.
+}
+\details{
+The two immunities are the dear columns: by default the algebraic
+immunity is computed up to 16 variables and the fast one up to 12, and
+is \code{NA} above; printing the profile says so and how to ask for them.
+Naming a column in \code{properties} computes it at every size, and the
+limits can be set with \code{immunity_max_vars} and \code{fast_immunity_max_vars}.
 }
 \examples{
 crypto_profile(majority = boolean_function("e8"),
                bent = from_polynomial("x1x2 + x3x4"),
                parity = from_polynomial("x1 + x2 + x3 + x4"))
+crypto_profile(from_polynomial("x1x2 + x3"), properties = c("degree", "plateaued"))
 }
 \seealso{
 \code{\link[=summary.boolean_function]{summary.boolean_function()}} for one function as a table.

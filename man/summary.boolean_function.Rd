@@ -15,14 +15,16 @@
 \arguments{
 \item{object}{A \code{boolean_function}.}
 
-\item{...}{Ignored.}
+\item{...}{Passed to \code{\link[=crypto_profile]{crypto_profile()}}: \code{immunity_max_vars} and
+\code{fast_immunity_max_vars}.}
 
 \item{x}{A \code{summary_boolean_function}.}
 }
 \value{
 An object of class \code{summary_boolean_function}: a list of the
 properties listed in \code{\link[=crypto_profile]{crypto_profile()}} with the function itself as
-\code{f}; its \code{print()} method shows them as one small table.
+\code{f}; its \code{print()} method shows them as one small table, with a note
+when an immunity was left out for the function's size.
 }
 \description{
 Summary of a Boolean function

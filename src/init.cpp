@@ -46,6 +46,9 @@ SEXP derivative(SEXP, SEXP, SEXP);
 SEXP linearStructureBasis(SEXP, SEXP);
 SEXP isSymmetric(SEXP, SEXP);
 SEXP nonlinearityOfOrder(SEXP, SEXP, SEXP);
+SEXP lowestAnnihilator(SEXP, SEXP, SEXP);
+SEXP annihilatorSpace(SEXP, SEXP, SEXP);
+SEXP fastAlgebraicImmunity(SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -94,6 +97,10 @@ const R_CallMethodDef callMethods[] = {
     {"linearStructureBasis", reinterpret_cast<DL_FUNC>(&linearStructureBasis), 2},
     {"isSymmetric", reinterpret_cast<DL_FUNC>(&isSymmetric), 2},
     {"nonlinearityOfOrder", reinterpret_cast<DL_FUNC>(&nonlinearityOfOrder), 3},
+    // Annihilators and the fast algebraic immunity.
+    {"lowestAnnihilator", reinterpret_cast<DL_FUNC>(&lowestAnnihilator), 3},
+    {"annihilatorSpace", reinterpret_cast<DL_FUNC>(&annihilatorSpace), 3},
+    {"fastAlgebraicImmunity", reinterpret_cast<DL_FUNC>(&fastAlgebraicImmunity), 2},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {

@@ -58,19 +58,16 @@ constexpr double kWordBitsSquared = 64.0 * 64.0;
 // A degree is a good part of another's cost once it takes a sixteenth of it.
 constexpr double kProbeShare = 16.0;
 
-// Degree of the indicator of the inputs outside the side: that indicator
-// vanishes on the side and is nonzero, so it bounds the side's answer.
-inline int complement_degree(const Side& side, int n) {
-  std::vector<uint64_t> words(side.in.size());
-  for (std::size_t i = 0; i < words.size(); ++i) words[i] = ~side.in[i];
-  if (n < 6) words[0] &= (uint64_t{1} << (std::size_t{1} << n)) - 1;
-  mobius_packed(words.data(), n);
+// Algebraic degree of the packed table in words (packed_words(n) of them,
+// tail bits zero), which it overwrites with its algebraic normal form.
+inline int packed_degree(uint64_t* words, int n) {
+  mobius_packed(words, n);
   static constexpr uint64_t by_weight[7] = {
       0x0000000000000001ull, 0x0000000100010116ull, 0x0001011601161668ull,
       0x0116166816686880ull, 0x1668688068808000ull, 0x6880800080000000ull,
       0x8000000000000000ull};
   int best = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
+  for (std::size_t i = 0; i < packed_words(n); ++i) {
     if (words[i] == 0) continue;
     int top = 6;
     while ((words[i] & by_weight[top]) == 0) --top;
@@ -79,19 +76,28 @@ inline int complement_degree(const Side& side, int n) {
   return best;
 }
 
+// Degree of the indicator of the inputs outside the side: that indicator
+// vanishes on the side and is nonzero, so it bounds the side's answer.
+inline int complement_degree(const Side& side, int n) {
+  std::vector<uint64_t> words(side.in.size());
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = ~side.in[i];
+  if (n < 6) words[0] &= (uint64_t{1} << (std::size_t{1} << n)) - 1;
+  return packed_degree(words.data(), n);
+}
+
 }  // namespace immunity_detail
 
-// Algebraic immunity of the 2^n entries of table, 0 <= n <= 30 (see the top
-// of this file), through the reduced systems, degree by degree. Before each
+// Algebraic immunity of a table read as its two sides (sides_of()),
+// 0 <= n <= 30 (see the top of this file), through the reduced systems,
+// degree by degree. Before each
 // degree the larger of its two systems is sized against the budget. Polls
 // stop between blocks of work; throws Interrupted or std::bad_alloc.
-inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const ImmunityOptions& options,
-                                         const StopCheck& stop) {
+inline ImmunityResult algebraic_immunity_of_sides(const immunity_detail::Sides& table_sides, int n,
+                                                  const ImmunityOptions& options, const StopCheck& stop) {
   using namespace immunity_detail;
   ImmunityResult out;
   const uint64_t size = table_size(n);
   const int d = (n >> 1) + (n & 1);
-  const Sides table_sides = sides_of(table, n, stop);
   if (table_sides.constant) return out;
   const Side& zero = table_sides.zero;
   const Side& one = table_sides.one;
@@ -164,6 +170,12 @@ inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const Immu
   }
   out.value = top;
   return out;
+}
+
+// The same, of a table given as its 2^n entries.
+inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const ImmunityOptions& options,
+                                         const StopCheck& stop) {
+  return algebraic_immunity_of_sides(immunity_detail::sides_of(table, n, stop), n, options, stop);
 }
 
 }  // namespace vantrix

@@ -112,6 +112,20 @@ class ReducedSystem {
   }
 
   std::size_t unknowns() const noexcept { return unknowns_; }
+  uint64_t flip() const noexcept { return flip_; }
+
+  // The low point of each unknown, by column, in the same enumeration as
+  // the constructor's; n as given there.
+  std::vector<uint64_t> unknown_points(int n) const {
+    std::vector<uint64_t> points(unknowns_);
+    std::size_t index = 0;
+    for (int w = 0; w <= e_; ++w)
+      for_each_mask_of_weight(n, w, [&](uint64_t y) {
+        const int32_t c = column_[index++];
+        if (c >= 0) points[static_cast<std::size_t>(c)] = y;
+      });
+    return points;
+  }
   uint64_t equations() const noexcept { return equations_; }
   bool is_equation(uint64_t x) const noexcept {
     return side_.contains(x ^ flip_) && __builtin_popcountll(x) > e_;

@@ -5,7 +5,10 @@ plain_frame <- function(d) {
 
 profile_types <- c(name = "character", n = "integer", weight = "integer", balanced = "logical",
                    degree = "integer", algebraic_immunity = "integer", nonlinearity = "integer",
-                   correlation_immunity = "integer", resiliency = "integer", bent = "logical")
+                   correlation_immunity = "integer", resiliency = "integer", bent = "logical",
+                   absolute_indicator = "integer", sum_of_squares_indicator = "double",
+                   propagation_criterion = "integer", has_linear_structure = "logical",
+                   plateaued = "logical", fast_algebraic_immunity = "integer")
 
 test_that("crypto_profile gives one row a function and one typed column a property", {
   majority <- boolean_function("e8")
@@ -19,7 +22,10 @@ test_that("crypto_profile gives one row a function and one typed column a proper
     balanced = c(TRUE, FALSE, TRUE, TRUE), degree = c(2L, 2L, 1L, 1L),
     algebraic_immunity = c(2L, 2L, 1L, 1L), nonlinearity = c(2L, 6L, 0L, 0L),
     correlation_immunity = c(0L, 0L, 3L, 0L), resiliency = c(0L, -1L, 3L, 0L),
-    bent = c(FALSE, TRUE, FALSE, FALSE), stringsAsFactors = FALSE
+    bent = c(FALSE, TRUE, FALSE, FALSE), absolute_indicator = c(8L, 0L, 16L, 2L),
+    sum_of_squares_indicator = c(128, 256, 4096, 8), propagation_criterion = c(2L, 4L, 0L, 0L),
+    has_linear_structure = c(TRUE, FALSE, TRUE, TRUE), plateaued = c(TRUE, TRUE, TRUE, TRUE),
+    fast_algebraic_immunity = c(3L, 4L, 2L, 2L), stringsAsFactors = FALSE
   )
   expect_s3_class(p, c("vantrix_profile", "data.frame"), exact = TRUE)
   expect_identical(plain_frame(p), expected)
@@ -41,6 +47,12 @@ test_that("each profile column is the property function of the same name", {
   expect_identical(p$correlation_immunity, vapply(fs, correlation_immunity, 1L))
   expect_identical(p$resiliency, vapply(fs, resiliency, 1L))
   expect_identical(p$bent, vapply(fs, is_bent, TRUE))
+  expect_identical(p$absolute_indicator, vapply(fs, absolute_indicator, 1L))
+  expect_identical(p$sum_of_squares_indicator, vapply(fs, sum_of_squares_indicator, 1))
+  expect_identical(p$propagation_criterion, vapply(fs, propagation_criterion, 1L))
+  expect_identical(p$has_linear_structure, vapply(fs, has_linear_structure, TRUE))
+  expect_identical(p$plateaued, vapply(fs, is_plateaued, TRUE))
+  expect_identical(p$fast_algebraic_immunity, vapply(fs, fast_algebraic_immunity, 1L))
 })
 
 test_that("the immunity column is NA beyond 16 variables, and no functions give no rows", {
@@ -63,17 +75,64 @@ test_that("summary prints every property of the function as one table", {
   expect_identical(out, s)
   expect_identical(lines, c(
     "<boolean function, 4 variables> x1x2 + x3x4  [7888]  weight 6",
-    "  variables             4",
-    "  Hamming weight        6",
-    "  balanced              no",
-    "  algebraic degree      2",
-    "  algebraic immunity    2",
-    "  nonlinearity          6",
-    "  correlation immunity  0",
-    "  resiliency            -1",
-    "  bent                  yes"
+    "  variables                 4",
+    "  Hamming weight            6",
+    "  balanced                  no",
+    "  algebraic degree          2",
+    "  algebraic immunity        2",
+    "  nonlinearity              6",
+    "  correlation immunity      0",
+    "  resiliency                -1",
+    "  bent                      yes",
+    "  absolute indicator        0",
+    "  sum-of-squares indicator  256",
+    "  propagation criterion     4",
+    "  linear structure          no",
+    "  plateaued                 yes",
+    "  fast algebraic immunity   4"
   ))
-  expect_match(capture.output(print(summary(from_polynomial("x17"))))[6], "algebraic immunity +NA")
+  big <- capture.output(print(summary(from_polynomial("x17"))))
+  expect_match(big[6], "algebraic immunity +NA")
+  expect_match(big[16], "fast algebraic immunity +NA")
+  expect_match(big[17], "algebraic_immunity is NA above 16 variables.*immunity_max_vars = 30")
+  expect_match(big[18], "fast_algebraic_immunity is NA above 12 variables")
+  forced <- summary(from_polynomial("x1x2 + x13"), fast_immunity_max_vars = 13)
+  expect_identical(forced$fast_algebraic_immunity, 3L)
+  expect_false(any(grepl("Note", format(forced))))
+})
+
+test_that("the caller chooses the columns, and the immunities' size limits", {
+  fs <- list(small = from_polynomial("x1x2 + x3"), mid = from_polynomial("x1x2 + x13"),
+             big = from_polynomial("x1x2 + x17"))
+  p <- crypto_profile(fs, properties = c("plateaued", "degree"))
+  expect_identical(names(p), c("name", "degree", "plateaued"))
+  expect_identical(p$degree, c(2L, 2L, 2L))
+  expect_s3_class(p, "vantrix_profile")
+  # The defaults leave the fast immunity out above 12 variables and the
+  # immunity above 16, and printing says why and how to ask for them.
+  p <- crypto_profile(fs)
+  expect_identical(p$fast_algebraic_immunity, c(3L, NA, NA))
+  expect_identical(p$algebraic_immunity, c(2L, 2L, NA))
+  printed <- capture.output(print(p))
+  expect_true(any(grepl("Note: algebraic_immunity is NA above 16 variables", printed)))
+  expect_true(any(grepl("Note: fast_algebraic_immunity is NA above 12 variables.*fast_immunity_max_vars = 30 or properties = \"fast_algebraic_immunity\"", printed)))
+  expect_identical(capture.output(out <- print(crypto_profile(small = fs$small)))[-1],
+                   capture.output(print(plain_frame(crypto_profile(small = fs$small))))[-1])
+  expect_s3_class(out, "vantrix_profile")
+  # Naming a column forces it at every size; the limits can be moved.
+  forced <- crypto_profile(fs, properties = c("algebraic_immunity", "fast_algebraic_immunity"))
+  expect_identical(forced$algebraic_immunity, c(2L, 2L, 2L))
+  expect_identical(forced$fast_algebraic_immunity, c(3L, 3L, 3L))
+  expect_null(attr(forced, "left_out"))
+  expect_false(any(grepl("Note", capture.output(print(forced)))))
+  moved <- crypto_profile(fs, immunity_max_vars = 12, fast_immunity_max_vars = 2)
+  expect_identical(moved$algebraic_immunity, c(2L, NA, NA))
+  expect_identical(moved$fast_algebraic_immunity, c(NA_integer_, NA, NA))
+  for (bad in list("nonsense", 1, character(), NA_character_)) {
+    expect_error(crypto_profile(fs, properties = bad), class = "vantrix_error_value")
+  }
+  expect_error(crypto_profile(fs, immunity_max_vars = -1), class = "vantrix_error_value")
+  expect_error(crypto_profile(fs, fast_immunity_max_vars = 2.5), class = "vantrix_error_value")
 })
 
 test_that("crypto_profile and summary refuse what is not a boolean_function", {

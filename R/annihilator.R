@@ -1,0 +1,107 @@
+# Annihilators and the fast algebraic immunity. The native routines run the
+# immunity solver's reduced systems (src/kernels/annihilator.h) and check
+# every function they return against f before it comes back.
+
+#' Annihilators of a Boolean function
+#'
+#' An annihilator of `f` is a nonzero function `g` with `f * g = 0`, that
+#' is, one that vanishes wherever `f` is 1. Only annihilators of `f` itself
+#' are meant here, not those of `1 + f` (ask for `annihilator(!f)` for
+#' those); the lower of the two lowest degrees is [algebraic_immunity()].
+#'
+#' * `annihilator()`: one annihilator of the lowest degree there is, of
+#'   degree at most `degree` when that is given. The lowest degree can be
+#'   above `ceiling(n / 2)`: `1 + x1...xn` has `x1...xn` as its only
+#'   annihilator, of degree `n`. The zero function has `g = 1`, of degree
+#'   0; the constant 1 has none.
+#' * `annihilator_space()`: a basis of the space of every `g` of degree at
+#'   most `degree` with `f * g = 0` (zero included); its length is the
+#'   dimension of that space.
+#'
+#' The systems solved are those of [algebraic_immunity()]: the unknowns are
+#' the values of `g` at the inputs of weight at most `degree` outside the
+#' support of `f`, and `g` follows from them by a Moebius transform. The
+#' memory budget of the option `vantrix.immunity_memory` applies; a system
+#' above it stops the call with an error of class `vantrix_error_budget`.
+#' Press Ctrl-C to interrupt.
+#'
+#' @param f A `boolean_function`.
+#' @param degree `annihilator()`: `NULL` (any degree) or the largest degree
+#'   wanted, a whole number of at least 0. `annihilator_space()`: the
+#'   largest degree of the space, a whole number of at least 0.
+#' @return `annihilator()`: a `boolean_function` of the same number of
+#'   variables, or `NULL` when there is none (of degree at most `degree`).
+#'   `annihilator_space()`: a `boolean_function` vector, empty when the space
+#'   holds only 0. For a vector `f` of several functions, a list of those.
+#' @examples
+#' majority <- boolean_function("e8")
+#' g <- annihilator(majority)
+#' g
+#' majority * g
+#' annihilator(from_polynomial("x1x2x3 + 1"))
+#' annihilator(majority, degree = 1)
+#' length(annihilator_space(majority, 2))
+#' @name annihilators
+NULL
+
+#' @rdname annihilators
+#' @export
+annihilator <- function(f, degree = NULL) {
+  f <- check_functions(f)
+  if (!is.null(degree)) degree <- check_count(degree, "degree")
+  each_function(f, function(one) annihilator_one(one, degree))
+}
+
+annihilator_one <- function(f, degree) {
+  f <- check_function(f)
+  n <- n_vars(f)
+  bits <- .Call(C_lowestAnnihilator, packed_bits(f), n, if (is.null(degree)) NA_integer_ else degree)
+  if (is.null(bits)) NULL else function_from_bits(bits, n)
+}
+
+#' @rdname annihilators
+#' @export
+annihilator_space <- function(f, degree) {
+  f <- check_functions(f)
+  degree <- check_count(degree, "degree")
+  each_function(f, function(one) annihilator_space_one(one, degree))
+}
+
+annihilator_space_one <- function(f, degree) {
+  f <- check_function(f)
+  n <- n_vars(f)
+  basis <- .Call(C_annihilatorSpace, packed_bits(f), n, degree)
+  function_vector(lapply(basis, function_from_bits, n = n))
+}
+
+#' Fast algebraic immunity
+#'
+#' The fast algebraic immunity of `f` measures its resistance to fast
+#' algebraic attacks:
+#' \deqn{\min\left(2 AI(f), \min_{1 \le \deg g < AI(f)} \deg g + \deg(f g)\right),}{min(2 AI(f), min over g with 1 <= deg g < AI(f) of deg g + deg(f g)),}
+#' `AI` being the [algebraic_immunity()]. It lies between `AI(f)` and
+#' `2 AI(f)`; constants have 0 and functions of immunity 1 have 2.
+#'
+#' Computed exactly: after the immunity, each pair of degrees `(e, d)`
+#' that could lower the value is tested, smallest `e` first, by the rank of
+#' the matrix whose entries are the superset sums of `f` at `u OR w`, `u`
+#' over the monomials of degree at most `e` and `w` over those of degree at
+#' most `n - d - 1`: a `g` of degree 1 to `e` with `deg(f g) <= d` is a
+#' vector of its kernel. A random balanced function of 12 variables takes
+#' milliseconds, one of 14 about a tenth of a second and one of 16 about
+#' two seconds. The
+#' memory budget of the option `vantrix.immunity_memory` applies (error of
+#' class `vantrix_error_budget`); press Ctrl-C to interrupt.
+#'
+#' @inheritParams walsh_spectrum
+#' @return An integer vector, one value a function.
+#' @examples
+#' fast_algebraic_immunity(boolean_function("e8"))
+#' fast_algebraic_immunity(random_boolean_function(8, balanced = TRUE))
+#' @export
+fast_algebraic_immunity <- function(f) each_function(f, fast_algebraic_immunity_one, integer(1))
+
+fast_algebraic_immunity_one <- function(f) {
+  f <- check_function(f)
+  .Call(C_fastAlgebraicImmunity, packed_bits(f), n_vars(f))
+}

@@ -1,0 +1,48 @@
+# Times annihilator() against algebraic_immunity() on the same random
+# balanced functions, and fast_algebraic_immunity() against its goals. Not
+# part of the tests. Run from the package root:
+#
+#   Rscript bench/annihilator.R            installs this tree into a temp library
+#   VANTRIX_LIB=dir Rscript bench/...      uses the build already in dir
+#
+# Each row prints the figure, the goal and whether it is met: the lowest
+# annihilator of a random balanced function of 16 variables costs at most
+# 1.5 times its immunity; the fast immunity of one of 12 variables takes
+# under 0.5 s, of 14 under 10 s, of 16 under 3 minutes.
+source("tools/tree-library.R")
+lib <- tree_library()
+library(vantrix, lib.loc = lib)
+
+# Median of three runs, or the one run when it takes over 5 s.
+median_seconds <- function(call) {
+  first <- system.time(call())[["elapsed"]]
+  if (first > 5) return(first)
+  median(c(first, system.time(call())[["elapsed"]], system.time(call())[["elapsed"]]))
+}
+
+random_balanced <- function(n) {
+  set.seed(1000 + n)
+  random_boolean_function(n, balanced = TRUE)
+}
+
+rows <- list()
+row <- function(what, n, value, figure, goal, unit) {
+  rows[[length(rows) + 1L]] <<- data.frame(
+    measure = what, n = n, value = value, figure = sprintf("%.3f %s", figure, unit),
+    goal = sprintf("<= %g %s", goal, unit), met = figure <= goal)
+}
+
+for (n in c(12, 14, 16)) {
+  f <- random_balanced(n)
+  ai <- median_seconds(function() algebraic_immunity(f))
+  an <- median_seconds(function() annihilator(f))
+  row("annihilator / immunity time", n, algebraic_degree(annihilator(f)), an / ai,
+      if (n == 16) 1.5 else Inf, "x")
+}
+for (n in c(12, 14, 16)) {
+  f <- random_balanced(n)
+  value <- NA_integer_
+  seconds <- median_seconds(function() value <<- fast_algebraic_immunity(f))
+  row("fast algebraic immunity", n, value, seconds, c(`12` = 0.5, `14` = 10, `16` = 180)[[as.character(n)]], "s")
+}
+print(do.call(rbind, rows), row.names = FALSE)

@@ -1,0 +1,342 @@
+// Annihilators of a Boolean function: the nonzero g with f g = 0, which is
+// to say the g that vanish on the support of f. The support is side 0 of
+// the immunity solver (immunity_reduced.h), so the same reduced systems
+// serve: their kernel holds g's values on the low points, and g follows by
+// the Moebius transform of those values, kept to the monomials of weight
+// <= e. Every g handed back is checked against f before it leaves. No R
+// headers.
+#ifndef VANTRIX_KERNELS_ANNIHILATOR_H
+#define VANTRIX_KERNELS_ANNIHILATOR_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "bits.h"
+#include "gf2_matrix.h"
+#include "immunity.h"
+#include "immunity_reduced.h"
+#include "monomials.h"
+#include "packed.h"
+#include "stop.h"
+
+namespace vantrix {
+
+// Packed truth tables (packed_words(n) words each), and the degree reached.
+struct AnnihilatorResult {
+  std::vector<std::vector<uint64_t>> functions;
+  // The lowest annihilator's degree; -1 when there is none.
+  int degree = -1;
+  // As in ImmunityResult: no annihilator of degree <= reached exists, and
+  // degree reached + 1 would need `needed` bytes, more than the budget.
+  bool over_budget = false;
+  int reached = 0;
+  uint64_t needed = 0;
+};
+
+namespace immunity_detail {
+
+// The support of a packed table as a side; bits past 2^n are dropped.
+inline Side support_side(const uint64_t* words, int n) {
+  Side s;
+  s.in.assign(words, words + packed_words(n));
+  if (n < 6) s.in[0] &= (uint64_t{1} << (std::size_t{1} << n)) - 1;
+  for (uint64_t w : s.in) s.count += static_cast<uint64_t>(bit_count(w));
+  return s;
+}
+
+inline uint64_t reverse_word(uint64_t x) noexcept {
+  x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+  x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+  x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+  x = ((x >> 8) & 0x00FF00FF00FF00FFull) | ((x & 0x00FF00FF00FF00FFull) << 8);
+  x = ((x >> 16) & 0x0000FFFF0000FFFFull) | ((x & 0x0000FFFF0000FFFFull) << 16);
+  return (x >> 32) | (x << 32);
+}
+
+// x -> g(x XOR all ones), which reverses the order of the 2^n entries.
+inline void complement_inputs(std::vector<uint64_t>& g, int n) {
+  if (n < 6) {
+    g[0] = reverse_word(g[0]) >> (64 - (std::size_t{1} << n));
+    return;
+  }
+  std::reverse(g.begin(), g.end());
+  for (uint64_t& w : g) w = reverse_word(w);
+}
+
+// The g of degree <= e that takes the value 1 at the given low points (read
+// through x -> x XOR flip) and 0 at every other low point: its coefficient
+// at u is the XOR of its values at the points below u, all low, so the
+// Moebius transform of those values, cut to weight <= e, is its algebraic
+// normal form, and a second transform its truth table.
+inline std::vector<uint64_t> function_from_low_values(const std::vector<uint64_t>& ones, int n, int e,
+                                                      uint64_t flip) {
+  std::vector<uint64_t> g(packed_words(n), 0);
+  for (uint64_t y : ones) g[y >> 6] |= uint64_t{1} << (y & 63);
+  mobius_packed(g.data(), n);
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    if (g[i] == 0) continue;
+    const int high = __builtin_popcountll(i);
+    for (uint64_t b = g[i]; b != 0; b &= b - 1) {
+      const int bit = __builtin_ctzll(b);
+      if (high + __builtin_popcountll(static_cast<uint64_t>(bit)) > e) g[i] &= ~(uint64_t{1} << bit);
+    }
+  }
+  mobius_packed(g.data(), n);
+  if (flip != 0) complement_inputs(g, n);
+  return g;
+}
+
+// Throws unless g is nonzero, vanishes on the side and has a degree within
+// [low, high]: what every returned annihilator must be.
+inline void check_annihilator(const std::vector<uint64_t>& g, const Side& side, int n, int low, int high) {
+  bool nonzero = false;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    if (g[i] & side.in[i]) throw std::logic_error("an annihilator found does not vanish on the support");
+    nonzero = nonzero || g[i] != 0;
+  }
+  if (!nonzero) throw std::logic_error("an annihilator found is zero");
+  std::vector<uint64_t> anf = g;
+  const int degree = packed_degree(anf.data(), n);
+  if (degree < low || degree > high) throw std::logic_error("an annihilator found has the wrong degree");
+}
+
+// The kernel of the side's reduced system at degree e, as functions: a
+// basis of the nonzero g of degree <= e vanishing on the side, or with
+// one_only a single one of them (none when there is none). The rows are
+// taken as in has_annihilator(): unknowns + slack equations first, in
+// scrambled order, then the kernel of that subset cut down by every other
+// equation. With one_only and fewer equations than unknowns, only the
+// first equations + 1 unknowns are kept (the rest fixed at 0): such a
+// system always has a nonzero solution, and solving it costs what the
+// degree below did rather than half as much again.
+inline std::vector<std::vector<uint64_t>> reduced_kernel(const Side& side, int n, int e, bool one_only,
+                                                         std::size_t slack, const StopCheck& stop) {
+  StopPoller poller(stop);
+  std::vector<std::vector<uint64_t>> out;
+  const ReducedSystem sys(side, n, e, best_translate(side, n, e, stop).flip, stop);
+  const std::size_t unknowns = sys.unknowns();
+  if (unknowns == 0) return out;
+  const uint64_t equations = sys.equations();
+  const std::size_t cols =
+      (one_only && equations < unknowns) ? static_cast<std::size_t>(equations) + 1 : unknowns;
+  const std::size_t kept = static_cast<std::size_t>(std::min<uint64_t>(equations, cols + slack));
+  const Scramble order(n);
+  const uint64_t size = table_size(n);
+
+  MAT m(kept, cols);
+  uint64_t i = 0;
+  for (std::size_t r = 0; r < kept; ++i) {
+    const uint64_t x = order(i);
+    if (!sys.is_equation(x)) continue;
+    uint64_t* row = m.row(r);
+    std::size_t terms = 0;
+    sys.for_each_term(x, [row, cols, &terms](std::size_t c) {
+      if (c < cols) row[c >> 6] ^= uint64_t{1} << (c & 63);
+      ++terms;
+    });
+    ++r;
+    poller.done(terms + 1);
+  }
+  std::vector<std::size_t> lead;
+  const std::size_t rank = echelon(m, lead, poller);
+  if (rank == cols) return out;
+
+  // basis[u * zw ...]: bit j is coordinate u of kernel vector j. With one
+  // vector wanted and every equation in the subset, the other free
+  // unknowns are set to 0 and only the first is kept.
+  const std::size_t dim = (one_only && kept == equations) ? 1 : cols - rank;
+  const std::size_t zw = (dim + 63) / 64;
+  std::vector<uint64_t> basis(cols * zw, 0);
+  {
+    std::vector<char> is_lead(cols, 0);
+    for (std::size_t a = 0; a < rank; ++a) is_lead[lead[a]] = 1;
+    std::size_t j = 0;
+    for (std::size_t c = 0; c < cols && j < dim; ++c)
+      if (!is_lead[c]) {
+        basis[c * zw + (j >> 6)] |= uint64_t{1} << (j & 63);
+        ++j;
+      }
+  }
+  for (std::size_t a = rank; a-- > 0;) {
+    const uint64_t* p = m.row(a);
+    uint64_t* target = basis.data() + lead[a] * zw;
+    std::size_t terms = 0;
+    for (std::size_t k = lead[a] >> 6; k < m.words; ++k)
+      for (uint64_t b = p[k]; b != 0; b &= b - 1) {
+        const std::size_t c = 64 * k + static_cast<std::size_t>(__builtin_ctzll(b));
+        if (c == lead[a]) continue;
+        const uint64_t* z = basis.data() + c * zw;
+        for (std::size_t t = 0; t < zw; ++t) target[t] ^= z[t];
+        ++terms;
+      }
+    poller.done(m.words + terms * zw);
+  }
+  m = MAT();
+
+  std::size_t alive = dim;
+  if (kept < equations) {
+    std::vector<uint64_t> dots(zw);
+    for (uint64_t x = 0; x < size && alive > 0; ++x) {
+      if (!sys.is_equation(x)) continue;
+      std::fill(dots.begin(), dots.end(), 0);
+      std::size_t terms = 0;
+      sys.for_each_term(x, [&](std::size_t c) {
+        const uint64_t* z = basis.data() + c * zw;
+        for (std::size_t t = 0; t < zw; ++t) dots[t] ^= z[t];
+        ++terms;
+      });
+      poller.done(1 + terms * zw);
+      std::size_t t0 = 0;
+      while (t0 < zw && dots[t0] == 0) ++t0;
+      if (t0 == zw) continue;
+      // The violated vector j0 goes into every other violated one and
+      // becomes zero itself.
+      const int b0 = __builtin_ctzll(dots[t0]);
+      for (std::size_t u = 0; u < cols; ++u) {
+        uint64_t* z = basis.data() + u * zw;
+        if ((z[t0] >> b0) & 1u)
+          for (std::size_t t = 0; t < zw; ++t) z[t] ^= dots[t];
+      }
+      poller.done(cols * zw);
+      --alive;
+    }
+  }
+  if (alive == 0) return out;
+
+  // The surviving vectors are the nonzero ones; each lists the low points
+  // where its g is 1.
+  const std::vector<uint64_t> points = sys.unknown_points(n);
+  std::vector<std::vector<uint64_t>> ones(dim);
+  for (std::size_t u = 0; u < cols; ++u) {
+    const uint64_t* z = basis.data() + u * zw;
+    for (std::size_t t = 0; t < zw; ++t)
+      for (uint64_t b = z[t]; b != 0; b &= b - 1) ones[64 * t + static_cast<std::size_t>(__builtin_ctzll(b))].push_back(points[u]);
+  }
+  basis = std::vector<uint64_t>();
+  for (std::size_t j = 0; j < dim; ++j) {
+    if (ones[j].empty()) continue;
+    out.push_back(function_from_low_values(ones[j], n, e, sys.flip()));
+    poller.done(packed_words(n) * static_cast<std::size_t>(n + 1));
+    if (one_only) break;
+  }
+  return out;
+}
+
+}  // namespace immunity_detail
+
+// A basis of the g of degree <= e with f g = 0, f the packed table in words
+// (packed_words(n) words), 0 <= n <= 30, e >= 0. The system is sized
+// against the budget first. Polls stop; throws Interrupted,
+// std::bad_alloc, or std::logic_error should a g fail its check.
+inline AnnihilatorResult annihilator_space(const uint64_t* words, int n, int e, const ImmunityOptions& options,
+                                           const StopCheck& stop) {
+  using namespace immunity_detail;
+  AnnihilatorResult out;
+  e = std::min(e, n);
+  const Side side = support_side(words, n);
+  const Plan plan = plan_side(side, n, e, options.slack, stop);
+  // plan_side() leaves out a system with more unknowns than points, whose
+  // kernel this needs all the same: rows of points, columns of unknowns,
+  // and the basis.
+  const uint64_t low = monomial_count(n, e);
+  const uint64_t words_per_row = (low + 63) / 64;
+  const uint64_t bytes =
+      std::max(plan.bytes, sizeof(uint64_t) * words_per_row * (side.count + kSumTables * kSumsPerTable + low));
+  if (bytes > options.memory_budget) {
+    out.over_budget = true;
+    out.reached = -1;
+    out.needed = bytes;
+    return out;
+  }
+  out.functions = reduced_kernel(side, n, e, false, options.slack, stop);
+  for (const auto& g : out.functions) check_annihilator(g, side, n, 0, e);
+  out.degree = out.functions.empty() ? -1 : e;
+  return out;
+}
+
+// A nonzero g of lowest degree, at most max_degree, with f g = 0; none
+// when f is 1 or every annihilator's degree passes max_degree. Degrees go
+// up from 0 as in algebraic_immunity(), with one probe of the degree below
+// the highest worth testing once the climb gets dear: up to there the
+// systems mostly have full rank, so that probe usually settles the answer.
+inline AnnihilatorResult lowest_annihilator(const uint64_t* words, int n, int max_degree,
+                                            const ImmunityOptions& options, const StopCheck& stop) {
+  using namespace immunity_detail;
+  AnnihilatorResult out;
+  const Side side = support_side(words, n);
+  const uint64_t size = table_size(n);
+  if (side.count == size || max_degree < 0) return out;
+  if (side.count == 0) {  // f = 0: g = 1
+    out.functions.push_back(std::vector<uint64_t>(packed_words(n), ~uint64_t{0}));
+    if (n < 6) out.functions[0][0] = (uint64_t{1} << (std::size_t{1} << n)) - 1;
+    out.degree = 0;
+    return out;
+  }
+  // 1 + f has degree complement_degree() and vanishes on the support, and
+  // a degree with more monomials than support points always leaves one:
+  // an annihilator of degree <= sure exists.
+  int sure = complement_degree(side, n);
+  for (int e = 1; e < sure; ++e)
+    if (monomial_count(n, e) > side.count) {
+      sure = e;
+      break;
+    }
+  int top = std::min(sure, std::min(max_degree, n));
+
+  auto work = [&](int e) { return plan_side(side, n, e, options.slack, stop).work; };
+  auto try_degree = [&](int e) {
+    const Plan plan = plan_side(side, n, e, options.slack, stop);
+    if (plan.bytes > options.memory_budget) {
+      out.over_budget = true;
+      out.needed = plan.bytes;
+      return false;
+    }
+    std::vector<std::vector<uint64_t>> found = reduced_kernel(side, n, e, true, options.slack, stop);
+    if (found.empty()) {
+      if (e == sure) throw std::logic_error("no annihilator where one must exist");
+      return false;
+    }
+    check_annihilator(found[0], side, n, e, e);
+    out.functions = std::move(found);
+    out.degree = e;
+    return true;
+  };
+
+  // Held back from the probe: an annihilator of degree `top` once known.
+  AnnihilatorResult held;
+  bool probed = false;
+  for (int e = 1; e <= top; ++e) {
+    if (e == top && held.degree == top) return held;
+    if (!probed && e + 1 < top && work(e) * kProbeShare >= work(top - 1)) {
+      probed = true;
+      if (!try_degree(top - 1)) {
+        if (out.over_budget) {
+          // The probe alone did not fit; the climb goes on and meets the budget in its turn.
+          out = AnnihilatorResult();
+        } else {
+          try_degree(top);
+          if (out.over_budget) out.reached = top - 1;
+          return out;
+        }
+      } else {
+        held = std::move(out);
+        out = AnnihilatorResult();
+        top = top - 1;
+        if (e == top) return held;
+      }
+    }
+    if (try_degree(e)) return out;
+    if (out.over_budget) {
+      out.reached = e - 1;
+      return out;
+    }
+  }
+  return out;
+}
+
+}  // namespace vantrix
+
+#endif

@@ -1,0 +1,175 @@
+// Fast algebraic immunity: min(2 AI(f), min over g with 1 <= deg g < AI(f)
+// of deg g + deg(f g)). No R headers.
+//
+// The test for one pair (e, d): is there a g of degree <= e, not constant,
+// with deg(f g) <= d? A function h has degree <= d exactly when it is
+// orthogonal to every monomial x^w of weight <= n - d - 1 (RM(d, n) and
+// RM(n - d - 1, n) are each other's duals), and for g = sum of g_u x^u
+//   sum_x f(x) g(x) x^w = sum_u g_u c(u OR w),  c(v) = XOR of f(x) over x >= v,
+// c being the superset sums of f, one transform of its packed table. So the
+// g are the kernel of M[w, u] = c(u OR w), rows w of weight <= n - d - 1,
+// columns u of weight <= e. The constant g = 1 is in that kernel exactly
+// when column 0 is zero (deg f <= d); a g of degree >= 1 exists when the
+// kernel is larger than that.
+//
+// For deg g < AI the product f g is nonzero and annihilates 1 + f, so its
+// degree is at least AI: only d from AI up need testing.
+#ifndef VANTRIX_KERNELS_FAST_IMMUNITY_H
+#define VANTRIX_KERNELS_FAST_IMMUNITY_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "annihilator.h"
+#include "bits.h"
+#include "gf2_matrix.h"
+#include "immunity.h"
+#include "monomials.h"
+#include "packed.h"
+#include "stop.h"
+
+namespace vantrix {
+
+struct FastImmunityResult {
+  int32_t value = 0;
+  // The immunity itself, or the system of one pair (e, d), would pass the
+  // budget: value is then no answer; `needed` bytes, pair in e and d
+  // (e = -1 for the immunity).
+  bool over_budget = false;
+  int e = 0, d = 0;
+  uint64_t needed = 0;
+  ImmunityResult immunity;
+};
+
+namespace immunity_detail {
+
+// Superset sums in place: bit v becomes the XOR of the bits x >= v.
+inline void superset_sums_packed(uint64_t* words, int n) noexcept {
+  static constexpr uint64_t low_half[6] = {
+      0x5555555555555555ull, 0x3333333333333333ull, 0x0F0F0F0F0F0F0F0Full,
+      0x00FF00FF00FF00FFull, 0x0000FFFF0000FFFFull, 0x00000000FFFFFFFFull};
+  const std::size_t count = packed_words(n);
+  const int in_word = n < 6 ? n : 6;
+  for (std::size_t i = 0; i < count; ++i) {
+    uint64_t w = words[i];
+    for (int k = 0; k < in_word; ++k) w ^= (w >> (1u << k)) & low_half[k];
+    words[i] = w;
+  }
+  for (std::size_t half = 1; half < count; half <<= 1)
+    for (std::size_t block = 0; block < count; block += 2 * half)
+      for (std::size_t j = block; j < block + half; ++j) words[j] ^= words[j + half];
+}
+
+inline std::vector<uint64_t> masks_up_to(int n, int weight) {
+  std::vector<uint64_t> masks;
+  masks.reserve(monomial_count(n, weight));
+  for (int w = 0; w <= weight && w <= n; ++w) for_each_mask_of_weight(n, w, [&](uint64_t m) { masks.push_back(m); });
+  return masks;
+}
+
+// Bytes of the matrix of pair (e, d) with its sum tables and monomial
+// lists, every row taken, as pair_feasible() may need.
+inline uint64_t pair_bytes(int n, int e, int d) {
+  const uint64_t cols = monomial_count(n, e);
+  const uint64_t rows = n - d - 1 >= 0 ? monomial_count(n, n - d - 1) : 0;
+  const uint64_t words = (cols + 63) / 64;
+  return sizeof(uint64_t) * (words * (rows + kSumTables * kSumsPerTable) + 2 * (cols + rows));
+}
+
+// Whether a g of degree 1 to e has deg(f g) <= d, c the superset sums.
+// The rank is first taken over columns + slack rows spread over all of
+// them; full column rank there settles it, and otherwise every row is used.
+inline bool pair_feasible(const std::vector<uint64_t>& c, int n, int e, int d, std::size_t slack,
+                          const StopCheck& stop) {
+  if (n - d - 1 < 0) return true;  // no condition on f g, and e >= 1
+  StopPoller poller(stop);
+  const std::vector<uint64_t> cols = masks_up_to(n, e);
+  const std::vector<uint64_t> all_rows = masks_up_to(n, n - d - 1);
+  auto bit = [&c](uint64_t v) { return (c[v >> 6] >> (v & 63)) & 1u; };
+  bool column0_zero = true;
+  for (uint64_t w : all_rows) column0_zero = column0_zero && bit(w) == 0;
+  const std::size_t wanted = column0_zero ? 2 : 1;  // kernel dimension that proves a g
+  if (cols.size() < wanted) return false;
+
+  auto rank_of = [&](const std::vector<uint64_t>& rows) {
+    MAT m(rows.size(), cols.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      uint64_t* row = m.row(r);
+      const uint64_t w = rows[r];
+      for (std::size_t j = 0; j < cols.size(); ++j) row[j >> 6] |= static_cast<uint64_t>(bit(cols[j] | w)) << (j & 63);
+      poller.done(cols.size());
+    }
+    std::vector<std::size_t> lead;
+    return echelon(m, lead, poller);
+  };
+
+  if (all_rows.size() > cols.size() + slack) {
+    // A stride through the rows, coprime to their number, mixes the weights.
+    const std::size_t count = all_rows.size(), kept = cols.size() + slack;
+    std::size_t stride = count / kept + 1;
+    while (std::gcd(stride, count) != 1) ++stride;
+    std::vector<uint64_t> subset(kept);
+    for (std::size_t i = 0; i < kept; ++i) subset[i] = all_rows[(i * stride) % count];
+    if (rank_of(subset) == cols.size()) return false;
+  }
+  return cols.size() - rank_of(all_rows) >= wanted;
+}
+
+}  // namespace immunity_detail
+
+// Fast algebraic immunity of the packed table in words, 0 <= n <= 30. The
+// immunity comes first (its own solver); then, for e = 1 .. AI - 1 in
+// turn, the pair (e, best - 1 - e) is tested, best being the lowest sum
+// found so far (2 AI at first), and d lowered at that e while it passes.
+// Feasibility only grows with e and with d, so no pair left out could
+// beat best; the cheap small e come first. Polls stop; throws Interrupted
+// or std::bad_alloc.
+inline FastImmunityResult fast_algebraic_immunity(const uint64_t* words, int n, const ImmunityOptions& options,
+                                                  const StopCheck& stop) {
+  using namespace immunity_detail;
+  FastImmunityResult out;
+  Sides sides;
+  sides.zero = support_side(words, n);
+  const uint64_t size = table_size(n);
+  sides.constant = sides.zero.count == 0 || sides.zero.count == size;
+  if (sides.constant) return out;
+  sides.one.in = sides.zero.in;
+  for (uint64_t& w : sides.one.in) w = ~w;
+  if (n < 6) sides.one.in[0] &= (uint64_t{1} << (std::size_t{1} << n)) - 1;
+  sides.one.count = size - sides.zero.count;
+  sides.one_active = true;
+  out.immunity = algebraic_immunity_of_sides(sides, n, options, stop);
+  if (out.immunity.over_budget) {
+    out.over_budget = true;
+    out.e = -1;
+    out.needed = out.immunity.needed;
+    return out;
+  }
+  const int ai = out.immunity.value;
+  std::vector<uint64_t> c(sides.zero.in);
+  superset_sums_packed(c.data(), n);
+  int best = 2 * ai;
+  for (int e = 1; e < ai; ++e) {
+    for (int d = best - 1 - e; d >= ai; --d) {
+      const uint64_t bytes = pair_bytes(n, e, d);
+      if (bytes > options.memory_budget) {
+        out.over_budget = true;
+        out.e = e;
+        out.d = d;
+        out.needed = bytes;
+        return out;
+      }
+      if (!pair_feasible(c, n, e, d, options.slack, stop)) break;
+      best = e + d;
+    }
+  }
+  out.value = best;
+  return out;
+}
+
+}  // namespace vantrix
+
+#endif
