@@ -8,7 +8,10 @@
 #   VANTRIX_BENCH_CENSUS=1                also times the census goals on every
 #                                         core (minutes)
 source("tools/tree-library.R")
-suppressPackageStartupMessages(library(vantrix, lib.loc = tree_library()))
+lib <- tree_library()
+# Worker processes find this build through the library path.
+.libPaths(c(lib, .libPaths()))
+suppressPackageStartupMessages(library(vantrix, lib.loc = lib))
 
 best_of <- function(f, reps = 3) {
   min(vapply(seq_len(reps), function(i) system.time(f())[["elapsed"]], 0))
@@ -71,7 +74,7 @@ row("10^6 functions of 8 variables", sprintf("%.1f", many), "MB", "<= 100 MB", m
 
 if (identical(Sys.getenv("VANTRIX_BENCH_CENSUS"), "1")) {
   workers <- parallel::detectCores()
-  future::plan(future::multisession, workers = workers)
+  future::plan(future::multisession, workers = workers, rscript_libs = .libPaths())
   set.seed(2)
   seconds <- system.time(crypto_census(5, chunk_size = 2^24))[["elapsed"]]
   row(sprintf("n = 5 exhaustive census, %d workers", workers), sprintf("%.0f", seconds), "s",
