@@ -211,7 +211,9 @@ inline ImmunityResult algebraic_immunity(const int32_t* table, int n, const Immu
       const double off = static_cast<double>(size - sides[v]->count) / static_cast<double>(size);
       const double unknowns = static_cast<double>(monomial_count(n, e)) * off;
       const double dense = kDenseNanos * unknowns * unknowns * unknowns / kWordBitsSquared;
-      total += may_iterate ? std::min(dense, iterative_nanos(n, unknowns)) : dense;
+      total += !may_eliminate ? iterative_nanos(n, unknowns)
+               : may_iterate  ? std::min(dense, iterative_nanos(n, unknowns))
+                              : dense;
     }
     return total;
   };
