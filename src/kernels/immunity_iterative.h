@@ -46,6 +46,7 @@
 #include "memory.h"
 #include "monomials.h"
 #include "random.h"
+#include "simd.h"
 #include "stop.h"
 
 namespace vantrix {
@@ -53,46 +54,79 @@ namespace immunity_detail {
 
 // --- word-wise transforms over 2^n entries of 64 lanes ----------------------
 
-// Three levels at once, h the stride of the lowest: each group of eight
-// words is read and written once. Subset sums add the entry below into the
-// one above; superset sums go the other way.
-template <bool kUp>
-inline void levels3(uint64_t* a, std::size_t size, std::size_t h) noexcept {
-  for (std::size_t base = 0; base < size; base += 8 * h)
-    for (std::size_t j = base; j < base + h; ++j) {
-      uint64_t x0 = a[j], x1 = a[j + h], x2 = a[j + 2 * h], x3 = a[j + 3 * h];
-      uint64_t x4 = a[j + 4 * h], x5 = a[j + 5 * h], x6 = a[j + 6 * h], x7 = a[j + 7 * h];
-      if (kUp) {
-        x1 ^= x0; x3 ^= x2; x5 ^= x4; x7 ^= x6;
-        x2 ^= x0; x3 ^= x1; x6 ^= x4; x7 ^= x5;
-        x4 ^= x0; x5 ^= x1; x6 ^= x2; x7 ^= x3;
-      } else {
-        x0 ^= x1; x2 ^= x3; x4 ^= x5; x6 ^= x7;
-        x0 ^= x2; x1 ^= x3; x4 ^= x6; x5 ^= x7;
-        x0 ^= x4; x1 ^= x5; x2 ^= x6; x3 ^= x7;
-      }
-      a[j] = x0; a[j + h] = x1; a[j + 2 * h] = x2; a[j + 3 * h] = x3;
-      a[j + 4 * h] = x4; a[j + 5 * h] = x5; a[j + 6 * h] = x6; a[j + 7 * h] = x7;
+// Three levels at once, h the stride of the lowest (h >= 4): each group of
+// eight entries is read and written once, four words of a stride at a
+// time. Subset sums add the entry below into the one above; superset sums
+// go the other way. Written on the compiler's vector type so that the same
+// lines give two 128-bit operations a step by default and one 256-bit one
+// in the AVX2 version below.
+typedef uint64_t Words4 __attribute__((vector_size(32)));
+
+#define VX_TRANSFORM_BODY                                                                     \
+  for (std::size_t base = 0; base < size; base += 8 * h)                                      \
+    for (std::size_t j = base; j < base + h; j += 4) {                                        \
+      Words4 x[8];                                                                            \
+      for (int m = 0; m < 8; ++m) std::memcpy(&x[m], a + j + m * h, sizeof(Words4));          \
+      if (up) {                                                                               \
+        x[1] ^= x[0]; x[3] ^= x[2]; x[5] ^= x[4]; x[7] ^= x[6];                               \
+        x[2] ^= x[0]; x[3] ^= x[1]; x[6] ^= x[4]; x[7] ^= x[5];                               \
+        x[4] ^= x[0]; x[5] ^= x[1]; x[6] ^= x[2]; x[7] ^= x[3];                               \
+      } else {                                                                                \
+        x[0] ^= x[1]; x[2] ^= x[3]; x[4] ^= x[5]; x[6] ^= x[7];                               \
+        x[0] ^= x[2]; x[1] ^= x[3]; x[4] ^= x[6]; x[5] ^= x[7];                               \
+        x[0] ^= x[4]; x[1] ^= x[5]; x[2] ^= x[6]; x[3] ^= x[7];                               \
+      }                                                                                       \
+      for (int m = 0; m < 8; ++m) std::memcpy(a + j + m * h, &x[m], sizeof(Words4));          \
     }
+
+inline void levels3_portable(uint64_t* a, std::size_t size, std::size_t h, bool up) noexcept {
+  VX_TRANSFORM_BODY
 }
 
-template <bool kUp>
-inline void levels1(uint64_t* a, std::size_t size, std::size_t h) noexcept {
+#if VANTRIX_HAVE_AVX2_PATH
+__attribute__((target("avx2"))) inline void levels3_avx2(uint64_t* a, std::size_t size, std::size_t h,
+                                                         bool up) noexcept {
+  VX_TRANSFORM_BODY
+}
+#endif
+#undef VX_TRANSFORM_BODY
+
+// One level at stride h, any h.
+inline void levels1(uint64_t* a, std::size_t size, std::size_t h, bool up) noexcept {
   for (std::size_t base = 0; base < size; base += 2 * h)
     for (std::size_t j = base; j < base + h; ++j) {
-      if (kUp)
+      if (up)
         a[j + h] ^= a[j];
       else
         a[j] ^= a[j + h];
     }
 }
 
+// The set of simd.h in use picks the version, so that the tests that run
+// on the portable set run this on it too.
+inline bool transform_on_avx2() {
+#if VANTRIX_HAVE_AVX2_PATH
+  return kernels().name[0] == 'a';
+#else
+  return false;
+#endif
+}
+
 // Levels lo .. hi - 1 of the transform of a (size entries).
-template <bool kUp>
-inline void transform_levels(uint64_t* a, std::size_t size, int lo, int hi) noexcept {
+inline void transform_levels(uint64_t* a, std::size_t size, int lo, int hi, bool up, bool avx2) noexcept {
   int k = lo;
-  for (; k + 3 <= hi; k += 3) levels3<kUp>(a, size, std::size_t{1} << k);
-  for (; k < hi; ++k) levels1<kUp>(a, size, std::size_t{1} << k);
+  for (; k < hi && k < 2; ++k) levels1(a, size, std::size_t{1} << k, up);
+  for (; k + 3 <= hi; k += 3) {
+#if VANTRIX_HAVE_AVX2_PATH
+    if (avx2) {
+      levels3_avx2(a, size, std::size_t{1} << k, up);
+      continue;
+    }
+#endif
+    (void)avx2;
+    levels3_portable(a, size, std::size_t{1} << k, up);
+  }
+  for (; k < hi; ++k) levels1(a, size, std::size_t{1} << k, up);
 }
 
 // Entries of a block whose low levels are done while it stays in the
@@ -103,12 +137,13 @@ constexpr int kCachedLevels = 14;
 // transform, values from coefficients and back); otherwise over y superset
 // of x, its transpose.
 template <bool kUp>
-inline void word_transform(uint64_t* a, int n) noexcept {
+inline void word_transform(uint64_t* a, int n) {
+  const bool avx2 = transform_on_avx2();
   const std::size_t size = table_size(n);
   const int cached = std::min(n, kCachedLevels);
   const std::size_t block = table_size(cached);
-  for (std::size_t b = 0; b < size; b += block) transform_levels<kUp>(a + b, block, 0, cached);
-  transform_levels<kUp>(a, size, cached, n);
+  for (std::size_t b = 0; b < size; b += block) transform_levels(a + b, block, 0, cached, kUp, avx2);
+  transform_levels(a, size, cached, n, kUp, avx2);
 }
 
 // --- 64 x 64 matrices over GF(2) ------------------------------------------
@@ -536,7 +571,10 @@ struct IterativeVerdict {
   bool decided = false;
   bool annihilator = false;
   int runs = 0;  // Lanczos runs taken, for the benchmarks
+  bool eliminated = false;  // decided by the dense elimination after all
 };
+
+constexpr std::size_t kExactFallbackUnknowns = 4096;
 
 // Whether a nonzero polynomial of degree <= e vanishes on the side. A
 // trial, for one random Q:
@@ -606,6 +644,13 @@ inline IterativeVerdict has_annihilator_iterative(const Side& side, int n, int e
     check.resize(u);
     shifted(x.data(), check.data());
     if (check == y) return verdict;
+  }
+  // Blocks of 64 vectors in a space of not many more dimensions break down
+  // more often than not; such a system is small, and eliminated exactly.
+  if (u <= kExactFallbackUnknowns) {
+    verdict.annihilator = has_annihilator(side, n, e, 64, stop);
+    verdict.eliminated = true;
+    return verdict;
   }
   verdict.decided = false;
   return verdict;
