@@ -112,9 +112,26 @@ inline bool transform_on_avx2() {
 #endif
 }
 
+// Levels 0 and 1 in one pass, four neighbouring words at a time.
+inline void levels01(uint64_t* a, std::size_t size, bool up) noexcept {
+  for (std::size_t j = 0; j < size; j += 4) {
+    uint64_t x0 = a[j], x1 = a[j + 1], x2 = a[j + 2], x3 = a[j + 3];
+    if (up) {
+      x1 ^= x0; x3 ^= x2; x2 ^= x0; x3 ^= x1;
+    } else {
+      x0 ^= x1; x2 ^= x3; x0 ^= x2; x1 ^= x3;
+    }
+    a[j] = x0; a[j + 1] = x1; a[j + 2] = x2; a[j + 3] = x3;
+  }
+}
+
 // Levels lo .. hi - 1 of the transform of a (size entries).
 inline void transform_levels(uint64_t* a, std::size_t size, int lo, int hi, bool up, bool avx2) noexcept {
   int k = lo;
+  if (k == 0 && hi >= 2) {
+    levels01(a, size, up);
+    k = 2;
+  }
   for (; k < hi && k < 2; ++k) levels1(a, size, std::size_t{1} << k, up);
   for (; k + 3 <= hi; k += 3) {
 #if VANTRIX_HAVE_AVX2_PATH
