@@ -16,19 +16,18 @@
 //
 // Lanczos needs a symmetric operator; B = (QA)^T (QA), Q a random unit
 // lower-triangular map on the equations, has ker A inside its kernel. The
-// answers are certified, not guessed:
+// answers are certified, not guessed (has_annihilator_iterative() below):
 //  - an annihilator is believed only after its truth table, recomputed from
 //    its values by two more transforms, is checked to vanish on every point
-//    of the side (annihilates() below);
-//  - "no annihilator" is said only when B X = Y holds exactly for a block Y
-//    of 64 vectors drawn uniformly at random. If A had a kernel, B would be
-//    singular and each column of Y would lie in its image with probability
-//    at most 1/2, so the 64 columns all would with probability at most
-//    2^-64, whatever Q was. Over GF(2) B itself is singular for about half
-//    of the Q even when A is injective (a random symmetric form is
-//    degenerate on a random subspace with probability about 0.58); then
-//    another Q is drawn, and a kernel search shows whether A itself has
-//    a kernel.
+//    of the side (annihilates());
+//  - "no annihilator" is said only when a block Y of 64 uniformly random
+//    vectors is found in the image of B plus a correction for the part of
+//    ker B that a kernel search found and A does not annihilate, B X = Y
+//    checked exactly; were A not injective, that operator would be singular
+//    and this would happen with probability at most 2^-64.
+// Over GF(2), B is singular for about half of the Q even when A is
+// injective (a random symmetric form is degenerate on a random subspace
+// with probability about 0.58), which is why the kernel search comes first.
 // The generator is seeded from n, e and the side's size, so the same input
 // takes the same path every time.
 #ifndef VANTRIX_KERNELS_IMMUNITY_ITERATIVE_H
@@ -609,8 +608,9 @@ constexpr std::size_t kExactFallbackUnknowns = 4096;
 //     X = Y verified exactly for a block Y of 64 columns drawn uniformly
 //     shows B' nonsingular: were it singular, each column would lie in its
 //     image with probability at most 1/2, so all 64 with at most 2^-64.
-// "No annihilator" is thus wrong with probability at most 2^-64, whatever Q
-// was. A trial that shows neither (Lanczos broke down, or K missed part
+// A trial thus says "no annihilator" wrongly with probability at most
+// 2^-64, whatever Q was, and the kIterativeTrials of a side and degree with
+// at most 2^-61. A trial that shows neither (Lanczos broke down, or K missed part
 // of ker B) is repeated with a new Q.
 inline IterativeVerdict has_annihilator_iterative(const Side& side, int n, int e, const StopCheck& stop) {
   IterativeVerdict verdict;
