@@ -5,6 +5,12 @@
 #   VANTRIX_LIB=dir Rscript bench/...    uses the build already in dir
 #   VANTRIX_BENCH_MAX_N=16 Rscript ...   leaves out the rows above that n
 #
+# A second table times random balanced functions of 17 to 22 variables by
+# each method (option vantrix.immunity_method), one call each, with the goals
+# of the iterative method: 19 variables under the default budget, 20 in
+# under 5 minutes within 1 GiB, 22 measured. The library is single-threaded,
+# so these are single-core figures.
+#
 # For each truth table it prints the immunity, the median time of the call,
 # the peak memory the call adds to the process, and the time of one M4RI PLE
 # decomposition a side of the points-by-monomials matrix (columns in degree
@@ -162,4 +168,36 @@ for (case in cases) {
     ratio <- if (base$ple > 0) sprintf("%.3g", seconds / base$ple) else "-"
   }
   cat(sprintf("%-24s %3d %3d %10.3g %10.2f %10s %9s\n", case[[1]], n, ai, seconds, peak, m4ri, ratio))
+}
+
+# --- dense against iterative, 17 to 22 variables -------------------------------
+one_call <- function(table, n, method, budget) {
+  old <- options(vantrix.immunity_method = method, vantrix.immunity_memory = budget)
+  on.exit(options(old))
+  gc()
+  try(writeLines("5", "/proc/self/clear_refs"), silent = TRUE)
+  before <- status_kib("VmRSS")
+  seconds <- system.time(ai <- tryCatch(as.character(immunity(table, n)),
+                                        vantrix_error_budget = function(e) "over budget"))[["elapsed"]]
+  list(ai = ai, seconds = seconds, peak = (status_kib("VmHWM") - before) / 1024)
+}
+
+gib <- 2^30
+large <- list(
+  list(n = 17, method = "dense", budget = 4 * gib, goal = "-"),
+  list(n = 17, method = "iterative", budget = 4 * gib, goal = "-"),
+  list(n = 18, method = "dense", budget = 4 * gib, goal = "-"),
+  list(n = 18, method = "iterative", budget = 4 * gib, goal = "-"),
+  list(n = 19, method = "dense", budget = 4 * gib, goal = "-"),
+  list(n = 19, method = "auto", budget = 4 * gib, goal = "finishes, 4 GiB"),
+  list(n = 20, method = "auto", budget = 1 * gib, goal = "< 300 s, 1 GiB"),
+  list(n = 22, method = "auto", budget = 4 * gib, goal = "measured")
+)
+cat("\nrandom balanced, one call each\n")
+cat(sprintf("%3s %-10s %10s %8s %10s %10s  %s\n", "n", "method", "budget", "AI", "time (s)", "peak (MiB)", "goal"))
+for (row in large) {
+  if (row$n > max_n) next
+  r <- one_call(random_balanced(row$n), row$n, row$method, row$budget)
+  cat(sprintf("%3d %-10s %8.0f G %8s %10.1f %10.1f  %s\n", row$n, row$method, row$budget / gib, r$ai,
+              r$seconds, r$peak, row$goal))
 }

@@ -1,6 +1,8 @@
-// libFuzzer harness: the algebraic immunity solvers against a plain dense
+// libFuzzer harness: the algebraic immunity solvers, the dense ones and the
+// iterative one (block Lanczos on the transforms), against a plain dense
 // elimination written out here, on tables of up to 8 variables with odd
-// entries mixed in.
+// entries mixed in; and the iterative verdict of every side and degree
+// against the dense elimination of the same system.
 //
 //   clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
 //     fuzz/fuzz_immunity.cpp -o /tmp/fz && /tmp/fz fuzz/corpus/immunity
@@ -15,6 +17,7 @@
 
 #include "kernels/immunity.h"
 #include "kernels/immunity_direct.h"
+#include "kernels/immunity_iterative.h"
 #include "kernels/simd.h"
 
 namespace {
@@ -108,5 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int expected = dense_immunity(table, n);
   if (vantrix::algebraic_immunity(table.data(), n, options, stop).value != expected) __builtin_trap();
   if (vantrix::algebraic_immunity_direct(table.data(), n, stop).value != expected) __builtin_trap();
+  vantrix::ImmunityOptions iterative = options;
+  iterative.method = vantrix::ImmunityMethod::iterative;
+  if (vantrix::algebraic_immunity(table.data(), n, iterative, stop).value != expected) __builtin_trap();
+  // Every degree of both sides, also those the driver never reaches.
+  using namespace vantrix::immunity_detail;
+  const Sides sides = sides_of(table.data(), n, stop);
+  if (sides.constant) return 0;
+  for (int v = 0; v < (sides.one_active ? 2 : 1); ++v)
+    for (int e = 0; e <= n; ++e) {
+      const Side& side = v == 0 ? sides.zero : sides.one;
+      const IterativeVerdict verdict = has_annihilator_iterative(side, n, e, stop);
+      if (!verdict.decided || verdict.annihilator != has_annihilator(side, n, e, options.slack, stop))
+        __builtin_trap();
+    }
   return 0;
 }

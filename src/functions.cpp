@@ -140,6 +140,15 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg, SEXP rang
       }
     }
   });
+  if (over_budget >= 0 && !frame.failed() && budget.up_front) {
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "algebraic immunity of element %lld (n = %d): degree %d needs %.0f bytes (planned %.3g s), "
+                  "more than the budget of %.0f bytes (option `vantrix.immunity_memory`); nothing was computed.",
+                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget], budget.reached + 1,
+                  static_cast<double>(budget.needed), budget.seconds, static_cast<double>(options.memory_budget));
+    raise_classed(frame, "budget", message);
+  }
   if (over_budget >= 0 && !frame.failed()) {
     char message[256];
     std::snprintf(message, sizeof message,

@@ -216,6 +216,31 @@ inline double option_number(Frame& frame, const char* name, double fallback, dou
   frame.fail_as("option", "option `%s` must be %s, not %s.", name, expected, found);
 }
 
+// A string option naming one of count choices: its index, or fallback when
+// the option is unset. Anything else is an "option" failure listing them.
+inline int option_choice(Frame& frame, const char* name, const char* const* choices, int count, int fallback) {
+  SEXP value = Rf_GetOption1(Rf_install(name));
+  if (value == R_NilValue) return fallback;
+  if (TYPEOF(value) == STRSXP && XLENGTH(value) == 1 && STRING_ELT(value, 0) != NA_STRING) {
+    const char* text = CHAR(STRING_ELT(value, 0));
+    for (int i = 0; i < count; ++i)
+      if (std::strcmp(text, choices[i]) == 0) return i;
+  }
+  char expected[128] = "";
+  for (int i = 0; i < count; ++i) {
+    const std::size_t used = std::strlen(expected);
+    std::snprintf(expected + used, sizeof expected - used, "%s\"%s\"", i == 0 ? "" : i + 1 == count ? " or " : ", ",
+                  choices[i]);
+  }
+  char found[96];
+  if (TYPEOF(value) == STRSXP && XLENGTH(value) == 1 && STRING_ELT(value, 0) != NA_STRING)
+    std::snprintf(found, sizeof found, "\"%.60s\"", CHAR(STRING_ELT(value, 0)));
+  else
+    std::snprintf(found, sizeof found, "a %s vector of length %lld", Rf_type2char(TYPEOF(value)),
+                  static_cast<long long>(XLENGTH(value)));
+  frame.fail_as("option", "option `%s` must be %s, not %s.", name, expected, found);
+}
+
 // The frame of a routine on one table of 2^n entries: kernel(in, n, out,
 // stop) fills a fresh integer result of result_length(n) entries.
 template <typename Kernel>

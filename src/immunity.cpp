@@ -43,7 +43,7 @@ void format_bytes(char (&out)[size], uint64_t bytes, uint64_t other) {
 // vantrix.immunity_memory is the largest system one degree may take, in
 // bytes (default 4 GiB); vantrix.immunity_slack, the extra equations of a
 // first rank test, exists for the tests, to reach a path that ordinary
-// inputs rarely take.
+// inputs rarely take; vantrix.immunity_method chooses the solver.
 extern "C" SEXP algebraicImmunity(SEXP table_arg, SEXP nvars_arg) {
   host::Frame frame;
   SEXP table = frame.integer_argument(table_arg);
@@ -59,7 +59,15 @@ extern "C" SEXP algebraicImmunity(SEXP table_arg, SEXP nvars_arg) {
   frame.run_kernel(
       [&](const vantrix::StopCheck& stop) { answer = vantrix::algebraic_immunity(entries, n, options, stop); });
   if (!frame.failed()) {
-    if (answer.over_budget) {
+    if (answer.over_budget && answer.up_front) {
+      char need[48], budget[48];
+      format_bytes(need, answer.needed, options.memory_budget);
+      format_bytes(budget, options.memory_budget, answer.needed);
+      frame.record_failure("budget",
+                           "algebraic immunity of n = %d: degree %d needs %s (planned %.3g s), more than the "
+                           "budget of %s (option `vantrix.immunity_memory`); nothing was computed.",
+                           n, answer.reached + 1, need, answer.seconds, budget);
+    } else if (answer.over_budget) {
       char need[48], budget[48];
       format_bytes(need, answer.needed, options.memory_budget);
       format_bytes(budget, options.memory_budget, answer.needed);

@@ -23,9 +23,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "bits.h"
+#include "immunity_iterative.h"
 #include "immunity_reduced.h"
 #include "monomials.h"
 #include "packed.h"
@@ -33,11 +36,19 @@
 
 namespace vantrix {
 
+// How each degree's systems are solved: by dense elimination (exact, memory
+// the square of the unknowns), by block Lanczos on the transforms (memory a
+// few words an input, see immunity_iterative.h), or, automatically, by the
+// dense method up to 16 variables and above by whichever is planned to take
+// less time within the budget.
+enum class ImmunityMethod { automatic, dense, iterative };
+
 struct ImmunityOptions {
   // Largest working set, in bytes, that one degree's system may take.
   uint64_t memory_budget = uint64_t{4} << 30;
   // Equations beyond the unknowns in the first rank test of a system.
   std::size_t slack = 64;
+  ImmunityMethod method = ImmunityMethod::automatic;
 };
 
 struct ImmunityResult {
@@ -48,6 +59,11 @@ struct ImmunityResult {
   bool over_budget = false;
   int reached = 0;
   uint64_t needed = 0;
+  // Over budget found before any work: the highest degree to test, reached
+  // + 1, fits neither method; needed is the smaller of their needs, and
+  // seconds the time planned for that degree by the method that needs it.
+  bool up_front = false;
+  double seconds = 0;
 };
 
 namespace immunity_detail {
@@ -57,6 +73,40 @@ namespace immunity_detail {
 constexpr double kWordBitsSquared = 64.0 * 64.0;
 // A degree is a good part of another's cost once it takes a sixteenth of it.
 constexpr double kProbeShare = 16.0;
+// Up to this many variables the dense method alone is used unless asked.
+constexpr int kDenseOnlyVars = 16;
+// Planned nanoseconds: a row-word operation of the elimination; per Lanczos
+// step, an entry-level of the four transforms and an unknown of the block
+// arithmetic; Lanczos runs a side usually takes (a kernel search and a
+// certificate). Measured on one core of an x86-64 server.
+constexpr double kDenseNanos = 1.0;
+constexpr double kTransformNanos = 0.25;
+constexpr double kUnknownNanos = 80.0;
+constexpr double kLanczosRuns = 2.0;
+
+inline double iterative_nanos(int n, double unknowns) {
+  const double steps = unknowns / 60.0 + 2;
+  const double step = 4.0 * kTransformNanos * n * static_cast<double>(table_size(n)) + kUnknownNanos * unknowns;
+  return kLanczosRuns * steps * step;
+}
+
+// One side's needs by the iterative method at degree e: its unknowns are
+// the low points off the side, its equations the side's points above e.
+inline Plan plan_iterative(const Side& side, int n, int e, const StopCheck& stop) {
+  Plan p;
+  const uint64_t low = monomial_count(n, e);
+  if (side.count < low) return p;
+  uint64_t on = 0, seen = 0;
+  for (int w = 0; w <= e; ++w)
+    for_each_mask_of_weight(n, w, [&](uint64_t y) {
+      on += side.contains(y);
+      if ((++seen & (kPollInterval - 1)) == 0) stop.poll();
+    });
+  const uint64_t unknowns = low - on, equations = side.count - on;
+  p.bytes = iterative_bytes(n, unknowns, equations);
+  p.work = iterative_nanos(n, static_cast<double>(unknowns));
+  return p;
+}
 
 // Algebraic degree of the packed table in words (packed_words(n) of them,
 // tail bits zero), which it overwrites with its algebraic normal form.
@@ -107,35 +157,87 @@ inline ImmunityResult algebraic_immunity_of_sides(const immunity_detail::Sides& 
   const Side* sides[2] = {&zero, &one};
   const int side_count = one_active ? 2 : 1;
 
+  const bool may_iterate = options.method == ImmunityMethod::iterative ||
+                           (options.method == ImmunityMethod::automatic && n > kDenseOnlyVars);
+  const bool may_eliminate = options.method != ImmunityMethod::iterative;
+
+  // Both methods' needs at one degree; the larger side's bytes count, the
+  // sides' times add.
   struct Level {
     Plan side[2];
-    uint64_t bytes() const { return std::max(side[0].bytes, side[1].bytes); }
-    double work() const { return side[0].work + side[1].work; }
+    Plan iter[2];
+    bool iterative = false;  // the method chosen
+    uint64_t dense_bytes() const { return std::max(side[0].bytes, side[1].bytes); }
+    uint64_t iterative_bytes() const { return std::max(iter[0].bytes, iter[1].bytes); }
+    double dense_work() const { return side[0].work + side[1].work; }
+    uint64_t bytes() const { return iterative ? iterative_bytes() : dense_bytes(); }
   };
   auto plan_level = [&](int e) {
     Level level;
-    for (int v = 0; v < side_count; ++v) level.side[v] = plan_side(*sides[v], n, e, options.slack, stop);
+    for (int v = 0; v < side_count; ++v) {
+      level.side[v] = plan_side(*sides[v], n, e, options.slack, stop);
+      if (may_iterate) level.iter[v] = plan_iterative(*sides[v], n, e, stop);
+    }
+    const bool dense_fits = may_eliminate && level.dense_bytes() <= options.memory_budget;
+    const bool iterative_fits = may_iterate && level.iterative_bytes() <= options.memory_budget;
+    const double dense_nanos = kDenseNanos * level.dense_work();
+    const double iterative_nanos = level.iter[0].work + level.iter[1].work;
+    level.iterative = !may_eliminate || (iterative_fits && (!dense_fits || iterative_nanos < dense_nanos));
     return level;
+  };
+  auto fits = [&](const Level& level) { return level.bytes() <= options.memory_budget; };
+  auto side_has_annihilator = [&](const Side& side, int e, const Level& level) {
+    if (!level.iterative) return has_annihilator(side, n, e, options.slack, stop);
+    const IterativeVerdict verdict = has_annihilator_iterative(side, n, e, stop);
+    if (verdict.decided) return verdict.annihilator;
+    // Lanczos broke down in every trial, which is all but impossible; the
+    // dense method decides when it may and fits.
+    if (may_eliminate && level.dense_bytes() <= options.memory_budget)
+      return has_annihilator(side, n, e, options.slack, stop);
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "algebraic immunity of n = %d: the iterative method could not decide degree %d in %d trials",
+                  n, e, kIterativeTrials);
+    throw std::runtime_error(message);
   };
   // The cheaper side first: when it has an annihilator the other is moot.
   auto any_annihilator = [&](int e, const Level& level) {
-    const int first = (side_count == 2 && level.side[1].work < level.side[0].work) ? 1 : 0;
+    const auto cost = [&](int v) { return level.iterative ? level.iter[v].work : level.side[v].work; };
+    const int first = (side_count == 2 && cost(1) < cost(0)) ? 1 : 0;
     for (int k = 0; k < side_count; ++k)
-      if (has_annihilator(*sides[k == 0 ? first : 1 - first], n, e, options.slack, stop)) return true;
+      if (side_has_annihilator(*sides[k == 0 ? first : 1 - first], e, level)) return true;
     return false;
   };
 
-  // Work of a degree, guessed without listing its points: each side holds
+  // Time of a degree, guessed without listing its points: each side holds
   // its share of the low points.
   auto estimated_work = [&](int e) {
     double total = 0;
     for (int v = 0; v < side_count; ++v) {
       const double off = static_cast<double>(size - sides[v]->count) / static_cast<double>(size);
       const double unknowns = static_cast<double>(monomial_count(n, e)) * off;
-      total += unknowns * unknowns * unknowns / kWordBitsSquared;
+      const double dense = kDenseNanos * unknowns * unknowns * unknowns / kWordBitsSquared;
+      total += !may_eliminate ? iterative_nanos(n, unknowns)
+               : may_iterate  ? std::min(dense, iterative_nanos(n, unknowns))
+                              : dense;
     }
     return total;
   };
+
+  // Above 16 variables the highest degree to test is planned before any
+  // work: when neither method fits it, the call ends at once.
+  if (may_iterate && bound >= 2 && n > kDenseOnlyVars) {
+    const Level high = plan_level(bound - 1);
+    if (!fits(high)) {
+      const bool dense_smaller = may_eliminate && high.dense_bytes() < high.iterative_bytes();
+      out.over_budget = true;
+      out.up_front = true;
+      out.reached = bound - 2;
+      out.needed = dense_smaller ? high.dense_bytes() : high.iterative_bytes();
+      out.seconds = 1e-9 * (dense_smaller ? kDenseNanos * high.dense_work() : high.iter[0].work + high.iter[1].work);
+      return out;
+    }
+  }
 
   // Degrees go up from 1 while they are cheap. Once a degree costs a good
   // part (1 / kProbeShare) of the highest one worth testing, that one goes first: full rank
@@ -148,7 +250,7 @@ inline ImmunityResult algebraic_immunity_of_sides(const immunity_detail::Sides& 
     if (!probed && e + 1 < top && estimated_work(e) * kProbeShare >= estimated_work(top - 1)) {
       probed = true;
       const Level high = plan_level(top - 1);
-      if (high.bytes() <= options.memory_budget) {
+      if (fits(high)) {
         if (!any_annihilator(top - 1, high)) {
           out.value = top;
           return out;
@@ -157,7 +259,7 @@ inline ImmunityResult algebraic_immunity_of_sides(const immunity_detail::Sides& 
         if (e >= top) break;
       }
     }
-    if (level.bytes() > options.memory_budget) {
+    if (!fits(level)) {
       out.over_budget = true;
       out.reached = e - 1;
       out.needed = level.bytes();

@@ -207,6 +207,14 @@ test_that("an error raised by an interrupt handler during a long call is that er
   expect_identical(child_report(result, "usable"), "TRUE")
 })
 
+test_that("an interrupted iterative algebraic immunity leaves R running with its memory freed", {
+  skip_without_child_r()
+  # The same function by block Lanczos: seconds of transforms.
+  immunity_input <- "set.seed(1017); x <- sample(rep(0:1, 2^16)); options(vantrix.immunity_method = 'iterative')"
+  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix')",
+                  returned = FALSE)
+})
+
 test_that("a time limit reached inside a long call is R's own time-limit error", {
   skip_without_child_r()
   # About ten seconds of work (see above), stopped after one.

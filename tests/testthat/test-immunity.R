@@ -256,3 +256,115 @@ test_that("budget messages show two different sizes, neither of them zero", {
     if (budget < 1024) expect_match(sizes[2], paste0("^", budget, " bytes?$"), label = label)
   }
 })
+
+# --- the iterative method (block Lanczos on the transforms) -------------------
+
+by_method <- function(method, t, n) with_options(list(vantrix.immunity_method = method), immunity(t, n))
+
+test_that("the iterative method matches the literal elimination on small tables", {
+  # Fewer unknowns than the 64 lanes of a block, sides with odd entries.
+  for (n in 0:3) for (t in all_tables(n)) {
+    if (!identical(by_method("iterative", t, n), ref_algebraic_immunity(t, n)))
+      fail(sprintf("n = %d, table %s", n, paste(t, collapse = " ")))
+    else succeed()
+  }
+  set.seed(312)
+  for (n in 4:7) for (t in random_tables(n, 12, odd_share = 0.4))
+    expect_identical(by_method("iterative", t, n), ref_algebraic_immunity(t, n),
+                     label = paste("iterative, n =", n, ":", paste(t, collapse = " ")))
+})
+
+test_that("the iterative method agrees with the dense one from 8 to 16 variables", {
+  set.seed(311)
+  counts <- c(`8` = 8, `9` = 6, `10` = 5, `11` = 3, `12` = 2, `13` = 2, `14` = 1, `15` = 1, `16` = 1)
+  for (n in 8:16) for (t in random_tables(n, counts[[as.character(n)]])) {
+    dense <- by_method("dense", t, n)
+    expect_identical(by_method("iterative", t, n), dense, label = paste("iterative, n =", n))
+    expect_identical(by_method("auto", t, n), dense, label = paste("auto, n =", n))
+  }
+  # Balanced tables of odd n: square systems at the top degree, singular
+  # about seven times in ten, so both verdicts come up.
+  for (n in c(9, 11, 13)) for (i in 1:3) {
+    t <- sample(rep(0:1, 2^(n - 1)))
+    expect_identical(by_method("iterative", t, n), by_method("dense", t, n), label = paste("balanced, n =", n))
+  }
+  on_portable_kernels({
+    t <- random_tables(10, 1, odd_share = 0)[[1]]
+    expect_identical(by_method("iterative", t, 10L), by_method("dense", t, 10L))
+  })
+  # Through the exported function, whose batches take the same option.
+  f <- random_boolean_function(12, balanced = TRUE, count = 2)
+  expect_identical(with_options(list(vantrix.immunity_method = "iterative"), algebraic_immunity(f)),
+                   with_options(list(vantrix.immunity_method = "dense"), algebraic_immunity(f)))
+})
+
+test_that("symmetric tables, whose sides crowd one end of the cube, agree by both methods", {
+  set.seed(313)
+  for (n in 6:12) for (i in 1:2) {
+    x <- seq_len(2^n) - 1L
+    w <- Reduce(`+`, lapply(0:(n - 1), function(b) bitwAnd(bitwShiftR(x, b), 1L)))
+    t <- sample(c(0L, 1L), n + 1, TRUE)[w + 1]
+    t[sample(2^n, 2)] <- sample(0:1, 2, TRUE)
+    expect_identical(by_method("iterative", t, n), by_method("dense", t, n), label = paste("symmetric, n =", n))
+  }
+})
+
+test_that("the iterative method agrees with the dense one at 17 and 18 variables", {
+  set.seed(1017)
+  t <- sample(rep(0:1, 2^16))
+  expect_identical(by_method("iterative", t, 17L), by_method("dense", t, 17L))
+  x <- seq_len(2^18) - 1L
+  set.seed(307)
+  low <- as.integer(bitwAnd(x, 7L) == 7L & runif(2^18) < 0.5)
+  expect_identical(by_method("iterative", low, 18L), 1L)
+})
+
+test_that("low-immunity constructions of 20 variables agree by both methods", {
+  n <- 20L
+  x <- seq_len(2^n) - 1L
+  b <- lapply(0:4, function(i) bitwAnd(bitwShiftR(x, i), 1L))
+  set.seed(320)
+  cases <- list(
+    list(name = "x1 x2 AND random", t = as.integer(b[[1]] & b[[2]] & (runif(2^n) < 0.5)), ai = 1L),
+    list(name = "maj(x1..x5) AND random",
+         t = as.integer((b[[1]] + b[[2]] + b[[3]] + b[[4]] + b[[5]] >= 3) & (runif(2^n) < 0.5)), ai = 3L)
+  )
+  for (case in cases) for (method in c("dense", "iterative", "auto"))
+    expect_identical(by_method(method, case$t, n), case$ai, label = paste(case$name, "by", method))
+})
+
+test_that("above 16 variables a degree that fits no method fails before any work", {
+  set.seed(1017)
+  t <- sample(rep(0:1, 2^16))
+  for (method in c("auto", "iterative")) {
+    err <- with_options(list(vantrix.immunity_method = method, vantrix.immunity_memory = 1e6),
+                        tryCatch(immunity(t, 17L), error = identity))
+    expect_s3_class(err, c("vantrix_error_budget", "vantrix_error"))
+    expect_match(conditionMessage(err), "degree 8 needs [0-9.]+ MiB \\(planned [0-9.e+]+ s\\), more than the budget of 976.6 KiB",
+                 label = method)
+    expect_match(conditionMessage(err), "nothing was computed", fixed = TRUE)
+  }
+  # The dense method alone keeps its climb and says how far it got.
+  err <- with_options(list(vantrix.immunity_method = "dense", vantrix.immunity_memory = 1e6),
+                      tryCatch(immunity(t, 17L), error = identity))
+  expect_s3_class(err, "vantrix_error_budget")
+  expect_match(conditionMessage(err), "no annihilator of degree [0-9]+ or less")
+})
+
+test_that("the method option is checked and named in its failure", {
+  t <- c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L)
+  cases <- list(
+    list(value = "fast", found = 'not "fast"'),
+    list(value = NA_character_, found = "not a character vector of length 1"),
+    list(value = c("auto", "dense"), found = "not a character vector of length 2"),
+    list(value = 1, found = "not a double vector of length 1")
+  )
+  for (case in cases) {
+    err <- with_options(list(vantrix.immunity_method = case$value), tryCatch(immunity(t, 3L), error = identity))
+    expect_s3_class(err, c("vantrix_error_option", "vantrix_error"))
+    expect_match(conditionMessage(err),
+                 "option `vantrix.immunity_method` must be \"auto\", \"dense\" or \"iterative\"", fixed = TRUE)
+    expect_match(conditionMessage(err), case$found, fixed = TRUE, label = deparse(case$value))
+  }
+  for (method in c("auto", "dense", "iterative")) expect_identical(by_method(method, t, 3L), 2L)
+})
