@@ -45,6 +45,7 @@ SEXP derivative(SEXP, SEXP, SEXP);
 SEXP linearStructureBasis(SEXP, SEXP);
 SEXP isSymmetric(SEXP, SEXP);
 SEXP nonlinearityOfOrder(SEXP, SEXP, SEXP);
+SEXP spectrumEnvelope(SEXP, SEXP, SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -92,6 +93,8 @@ const R_CallMethodDef callMethods[] = {
     {"linearStructureBasis", reinterpret_cast<DL_FUNC>(&linearStructureBasis), 2},
     {"isSymmetric", reinterpret_cast<DL_FUNC>(&isSymmetric), 2},
     {"nonlinearityOfOrder", reinterpret_cast<DL_FUNC>(&nonlinearityOfOrder), 3},
+    // Plots of long spectra.
+    {"spectrumEnvelope", reinterpret_cast<DL_FUNC>(&spectrumEnvelope), 4},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {
