@@ -82,7 +82,8 @@ walsh_levels <- function(n, top) {
                       format_number(bent), format_number(nl))
     return(data.frame(value = c(bent, -bent), label = c(labels, ""), side = "right"))
   }
-  bent_label <- sprintf("%s = %s: bent level", power_text(n / 2), format_number(round(bent, 1)))
+  bent_text <- if (bent == trunc(bent)) format_number(bent) else format(signif(bent, 4))
+  bent_label <- sprintf("%s = %s: bent level", power_text(n / 2), bent_text)
   data.frame(value = c(top, -top, bent, -bent), label = c(peak_label, "", bent_label, ""),
              side = c("right", "right", "left", "left"))
 }
@@ -208,7 +209,7 @@ draw_absolute <- function(p, main) {
     lv <- p$levels[p$levels$spectrum == s, ]
     xlim <- range(c(0, d$value, lv$value))
     xlim <- xlim + c(-0.04, 0.04) * max(1, diff(xlim))
-    ylim <- c(0, max(d$count) * 1.25)
+    ylim <- c(0, max(d$count) * 1.4)
     graphics::plot(NA, xlim = xlim, ylim = ylim, xlab = panels[[s]][1L], ylab = "count", las = 1,
                    main = sprintf("Distribution of %s", panels[[s]][1L]))
     graphics::mtext(sprintf("%s %s, n = %d", format_number(2^p$n), panels[[s]][2L], p$n),
@@ -217,9 +218,10 @@ draw_absolute <- function(p, main) {
                        col = "grey25")
     colours <- ifelse(grepl("bent", lv$label), "#1b7837", "#b2182b")
     graphics::abline(v = lv$value, lty = 2, col = colours)
-    heights <- ylim[2L] * (0.97 - 0.07 * (seq_len(nrow(lv)) - 1))
-    graphics::text(lv$value, heights, lv$label, pos = ifelse(lv$value > mean(xlim), 2, 4),
-                   cex = 0.75, col = colours)
+    # The lines are named in a key rather than beside them, where long
+    # labels would leave a narrow panel.
+    graphics::legend("topright", legend = lv$label, col = colours, lty = 2, cex = 0.75,
+                     bg = "white", box.col = NA, inset = 0.01)
   }
   if (!is.null(main)) graphics::mtext(main, outer = TRUE, font = 2, line = 0.5)
 }
@@ -378,7 +380,7 @@ plot.vantrix_profile <- function(x, y, properties = NULL, main = NULL, ...) {
   props <- levels(d$property)
   k <- nlevels(d$name)
   colours <- function_colours(k)
-  old <- graphics::par(mar = c(6.5, 13, 3, 1))
+  old <- graphics::par(mar = c(6 + 1.2 * ceiling(k / 4), 13, 3, 1))
   on.exit(graphics::par(old))
   xlim <- range(c(0, 1.15, shown$fraction), na.rm = TRUE)
   graphics::plot(NA, xlim = xlim, ylim = c(0.5, length(props) + 0.5), yaxt = "n", las = 1,
@@ -394,8 +396,13 @@ plot.vantrix_profile <- function(x, y, properties = NULL, main = NULL, ...) {
   graphics::text(shown$fraction, shown$y,
                  paste(format_values(shown$value), "/", format_values(shown$bound)), pos = 4,
                  cex = 0.7, offset = 0.5, col = colours[as.integer(shown$name)])
-  graphics::legend("bottom", legend = levels(d$name), col = colours, pch = 19, cex = 0.8,
-                   horiz = TRUE, bty = "n", xpd = NA, inset = c(0, -0.2))
+  # The key goes below the axis title, in as many columns as fit.
+  columns <- min(k, 4L)
+  graphics::par(xpd = NA)
+  line <- abs(diff(graphics::grconvertY(c(0, 1), "lines", "user")))
+  graphics::legend(mean(graphics::par("usr")[1:2]), graphics::par("usr")[3] - 4.2 * line,
+                   legend = levels(d$name), col = colours, pch = 19, cex = 0.8, ncol = columns,
+                   bty = "n", xjust = 0.5, yjust = 1)
   invisible(d)
 }
 
