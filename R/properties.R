@@ -55,6 +55,18 @@ algebraic_degree.default <- function(f, ...) check_functions(f)
 #' more variables that can come after minutes of work on the lower degrees.
 #' Press Ctrl-C to interrupt.
 #'
+#' Above 16 variables, or whenever option `vantrix.immunity_method` is
+#' `"iterative"`, large systems are solved by block Lanczos over GF(2) on the
+#' Moebius transform, in a few words of memory per input (under 40 MiB at
+#' n = 20) instead of the square of the number of unknowns; an annihilator
+#' it reports is checked exactly on the whole support, and its report that no
+#' annihilator of a degree exists is wrong with probability at most 2^-61 for
+#' each side and degree (below 2^-56 for a whole call), for every function.
+#' `vantrix.immunity_method` (`"auto"`, the default, `"dense"` or
+#' `"iterative"`) chooses the method, and above 16 variables a call whose
+#' highest degree fits neither method within `vantrix.immunity_memory` stops
+#' at once, naming the memory and time it would need.
+#'
 #' @inheritParams walsh_spectrum
 #' @return An integer vector, one immunity from 0 to `ceiling(n / 2)` a
 #'   function.

@@ -27,6 +27,19 @@ error saying which degree was reached; for a random function of 20 or
 more variables that can come after minutes of work on the lower degrees.
 Press Ctrl-C to interrupt.
 }
+\details{
+Above 16 variables, or whenever option \code{vantrix.immunity_method} is
+\code{"iterative"}, large systems are solved by block Lanczos over GF(2) on the
+Moebius transform, in a few words of memory per input (under 40 MiB at
+n = 20) instead of the square of the number of unknowns; an annihilator
+it reports is checked exactly on the whole support, and its report that no
+annihilator of a degree exists is wrong with probability at most 2^-61 for
+each side and degree (below 2^-56 for a whole call), for every function.
+\code{vantrix.immunity_method} (\code{"auto"}, the default, \code{"dense"} or
+\code{"iterative"}) chooses the method, and above 16 variables a call whose
+highest degree fits neither method within \code{vantrix.immunity_memory} stops
+at once, naming the memory and time it would need.
+}
 \examples{
 algebraic_immunity(boolean_function("e8"))
 algebraic_immunity(random_boolean_function(12, balanced = TRUE))

@@ -49,6 +49,7 @@ SEXP nonlinearityOfOrder(SEXP, SEXP, SEXP);
 SEXP lowestAnnihilator(SEXP, SEXP, SEXP);
 SEXP annihilatorSpace(SEXP, SEXP, SEXP);
 SEXP fastAlgebraicImmunity(SEXP, SEXP);
+SEXP spectrumEnvelope(SEXP, SEXP, SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -101,6 +102,8 @@ const R_CallMethodDef callMethods[] = {
     {"lowestAnnihilator", reinterpret_cast<DL_FUNC>(&lowestAnnihilator), 3},
     {"annihilatorSpace", reinterpret_cast<DL_FUNC>(&annihilatorSpace), 3},
     {"fastAlgebraicImmunity", reinterpret_cast<DL_FUNC>(&fastAlgebraicImmunity), 2},
+    // Plots of long spectra.
+    {"spectrumEnvelope", reinterpret_cast<DL_FUNC>(&spectrumEnvelope), 4},
     {nullptr, nullptr, 0}};
 
 void R_init_vantrix(DllInfo* dll) {

@@ -16,7 +16,8 @@ test_that("every registered routine is reachable by its own name with its arity"
                   4L, gfSmallestFactor = 1L, autocorrelation = 2L, autocorrelationSummary
                   = 2L, spectrumSummary = 2L, absoluteDistribution = 3L, derivative = 3L,
                   linearStructureBasis = 2L, isSymmetric = 2L, nonlinearityOfOrder = 3L,
-                  lowestAnnihilator = 3L, annihilatorSpace = 3L, fastAlgebraicImmunity = 2L)
+                  lowestAnnihilator = 3L, annihilatorSpace = 3L, fastAlgebraicImmunity = 2L,
+                  spectrumEnvelope = 4L)
   expect_equal(arity[-seq_along(expected)], extensions)
   expect_equal(.Call("degree", c(0L, 1L, 1L, 0L), 2L, PACKAGE = "vantrix"), 1L)
   expect_equal(.Call("add", c(0L, 1L), c(1L, 1L), 1L, PACKAGE = "vantrix"), c(1L, 0L))

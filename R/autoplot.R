@@ -1,0 +1,187 @@
+# The pictures of plot.R in ggplot2, for users who compose or theme them.
+# ggplot2 is only suggested: these methods are registered for its autoplot()
+# generic when ggplot2 is loaded (see .onLoad), and refuse to run without it.
+
+need_ggplot2 <- function() {
+  if (!requireNamespace("ggplot2", quietly = TRUE)) {
+    vantrix_abort("dependency", "the autoplot() methods need the ggplot2 package; install it, or use plot().")
+  }
+}
+
+# Column references in aes() through ggplot2's pronoun, so that the code
+# names no unbound variables.
+.data <- NULL
+
+#' ggplot2 pictures of a Boolean function's spectra
+#'
+#' The pictures of [plot.boolean_function()] as ggplot objects: the Walsh
+#' spectrum, the autocorrelation, or the distributions of their absolute
+#' values, with the same levels drawn and labelled, and the same envelope
+#' above `max_points` entries. A vector of several functions gives the
+#' comparison of [autoplot.vantrix_profile()]. Available when ggplot2 is
+#' installed, as `ggplot2::autoplot(f)`.
+#'
+#' @param object A `boolean_function`.
+#' @inheritParams plot.boolean_function
+#' @param ... Passed to [autoplot.vantrix_profile()] for several functions.
+#' @return A ggplot object; print it to draw it. The data drawn is in its
+#'   `data` element and layers.
+#' @examples
+#' if (requireNamespace("ggplot2", quietly = TRUE)) {
+#'   f <- from_polynomial("x1x2 + x3x4 + x5")
+#'   ggplot2::autoplot(f)
+#'   ggplot2::autoplot(f, type = "absolute")
+#' }
+autoplot.boolean_function <- function(object, type = "walsh", max_points = NULL, bins = NULL,
+                                      main = NULL, ...) {
+  need_ggplot2()
+  label <- paste(deparse(substitute(object), width.cutoff = 60L), collapse = " ")
+  object <- check_functions(object, "object")
+  if (length(object) != 1L) {
+    return(autoplot.vantrix_profile(do.call(crypto_profile, stats::setNames(list(object), label)),
+                                    main = main, ...))
+  }
+  p <- spectrum_picture(object, type, max_points, bins)
+  if (p$type == "absolute") return(ggplot_absolute(p, main))
+  ggplot_spectrum(p, main)
+}
+
+ggplot_spectrum <- function(p, main) {
+  titles <- spectrum_titles[[p$type]]
+  ticks <- index_ticks(p$n)
+  lv <- p$levels
+  lv$colour <- ifelse(lv$side == "left", "#1b7837", "#b2182b")
+  xlim <- c(0, max(1, 2^p$n - 1))
+  lv$x <- ifelse(lv$side == "left", xlim[1L], xlim[2L])
+  lv$hjust <- ifelse(lv$side == "left", 0, 1)
+  labelled <- lv[nzchar(lv$label), ]
+  g <- if (is.null(p$envelope)) {
+    ggplot2::ggplot(p$points, ggplot2::aes(x = .data$index, y = .data$value)) +
+      ggplot2::geom_segment(ggplot2::aes(xend = .data$index, yend = 0), colour = "grey25") +
+      if (p$n <= 6) ggplot2::geom_point(size = 1.5)
+  } else {
+    e <- p$envelope
+    e$middle <- (e$from + e$to) / 2
+    ggplot2::ggplot(e) +
+      ggplot2::geom_ribbon(ggplot2::aes(x = .data$middle, ymin = .data$low, ymax = .data$high),
+                           fill = "grey35", colour = "grey35", linewidth = 0.3)
+  }
+  g + ggplot2::geom_hline(yintercept = 0, colour = "grey70") +
+    ggplot2::geom_hline(data = lv, ggplot2::aes(yintercept = .data$value), colour = lv$colour,
+                        linetype = 2) +
+    ggplot2::geom_label(data = labelled, ggplot2::aes(x = .data$x, y = .data$value,
+                                                      label = .data$label),
+                        hjust = labelled$hjust, vjust = -0.15, size = 3, colour = labelled$colour,
+                        fill = "white", label.size = 0, inherit.aes = FALSE) +
+    ggplot2::scale_x_continuous(breaks = ticks$at, labels = ticks$labels) +
+    ggplot2::labs(x = "input index a", y = titles[["y"]],
+                  title = if (is.null(main)) titles[["main"]] else main,
+                  subtitle = spectrum_subtitle(p)) +
+    ggplot2::theme_minimal()
+}
+
+ggplot_absolute <- function(p, main) {
+  d <- p$distribution
+  lv <- p$levels
+  names_of <- c(Walsh = "|W(a)|", autocorrelation = "|\u0394(a)|")
+  d$panel <- factor(names_of[d$spectrum], levels = names_of)
+  lv$panel <- factor(names_of[lv$spectrum], levels = names_of)
+  tops <- tapply(d$count, d$panel, max)
+  lv$height <- tops[as.character(lv$panel)] * (1.2 - 0.08 * stats::ave(lv$value, lv$panel, FUN = seq_along))
+  ggplot2::ggplot(d, ggplot2::aes(x = .data$value, y = .data$count)) +
+    ggplot2::geom_segment(ggplot2::aes(xend = .data$value, yend = 0), colour = "grey25",
+                          linewidth = if (nrow(d) <= 128) 1.2 else 0.4) +
+    ggplot2::geom_vline(data = lv, ggplot2::aes(xintercept = .data$value), linetype = 2,
+                        colour = "#b2182b") +
+    ggplot2::geom_label(data = lv, ggplot2::aes(x = .data$value, y = .data$height,
+                                                label = .data$label),
+                        size = 2.8, colour = "#b2182b", label.size = 0) +
+    ggplot2::facet_wrap(~panel, scales = "free") +
+    ggplot2::labs(x = "absolute value", y = "count",
+                  title = if (is.null(main)) "Distributions of |W| and |\u0394|" else main,
+                  subtitle = sprintf("n = %d, %s values each", p$n, format_number(2^p$n))) +
+    ggplot2::theme_minimal()
+}
+
+#' ggplot2 picture of the profiles of several Boolean functions
+#'
+#' The comparison of [plot.vantrix_profile()] as a ggplot object: one row a
+#' property, one dot a function at its value divided by the largest value
+#' possible at its number of variables, labelled with the value.
+#'
+#' @param object A `vantrix_profile` table from [crypto_profile()].
+#' @inheritParams plot.vantrix_profile
+#' @return A ggplot object, whose `data` is the table that
+#'   [plot.vantrix_profile()] returns.
+#' @examples
+#' if (requireNamespace("ggplot2", quietly = TRUE)) {
+#'   p <- crypto_profile(majority = boolean_function("e8"),
+#'                       bent = from_polynomial("x1x2 + x3x4"))
+#'   ggplot2::autoplot(p)
+#' }
+autoplot.vantrix_profile <- function(object, properties = NULL, main = NULL, ...) {
+  need_ggplot2()
+  d <- profile_picture(object, properties)
+  props <- levels(d$property)
+  shown <- d[!is.na(d$value), ]
+  shown$text <- format_values(shown$value)
+  ggplot2::ggplot(shown, ggplot2::aes(x = .data$fraction, y = .data$y, colour = .data$name)) +
+    ggplot2::geom_vline(xintercept = c(0, 1), colour = "grey60", linetype = 3) +
+    ggplot2::geom_point(size = 2.5) +
+    ggplot2::geom_text(ggplot2::aes(label = .data$text), hjust = -0.4, size = 3,
+                       show.legend = FALSE) +
+    ggplot2::scale_y_continuous(breaks = rev(seq_along(props)), labels = profile_bound_labels[props],
+                                limits = c(0.5, length(props) + 0.5)) +
+    ggplot2::scale_x_continuous(expand = ggplot2::expansion(mult = c(0.05, 0.12))) +
+    ggplot2::scale_colour_manual(values = function_colours(nlevels(d$name)), drop = FALSE) +
+    ggplot2::labs(x = "share of the largest value possible at n", y = NULL, colour = "function",
+                  title = if (is.null(main)) "Properties compared" else main) +
+    ggplot2::theme_minimal() +
+    ggplot2::theme(panel.grid.major.y = ggplot2::element_blank(),
+                   panel.grid.minor.y = ggplot2::element_blank())
+}
+
+#' ggplot2 heat map of a census of Boolean functions
+#'
+#' The heat map of [plot.vantrix_census()] as a ggplot object: counts of
+#' each combination of two properties, summed over the others, shaded on a
+#' logarithmic scale and labelled when there are at most 400 cells.
+#'
+#' @param object A `vantrix_census` table from [crypto_census()].
+#' @param x,y The properties on the horizontal and vertical axes; by
+#'   default the first two property columns.
+#' @param main Title; `NULL` for the default.
+#' @param ... Ignored.
+#' @return A ggplot object, whose `data` is the table that
+#'   [plot.vantrix_census()] returns (cells with a count of 0 left out).
+#' @examples
+#' if (requireNamespace("ggplot2", quietly = TRUE)) {
+#'   ggplot2::autoplot(crypto_census(3), x = "nonlinearity", y = "degree")
+#' }
+autoplot.vantrix_census <- function(object, x = NULL, y = NULL, main = NULL, ...) {
+  need_ggplot2()
+  d <- census_picture(object, x, y)
+  xp <- names(d)[1L]
+  yp <- names(d)[2L]
+  cells <- nrow(d)
+  d <- d[d$count > 0, ]
+  d$text <- count_text(d$count)
+  g <- ggplot2::ggplot(d, ggplot2::aes(x = .data[[xp]], y = .data[[yp]], fill = .data$count)) +
+    ggplot2::geom_tile(colour = "white") +
+    ggplot2::scale_fill_gradientn(colours = census_palette(64), trans = "log10", name = "count")
+  if (cells <= 400) g <- g + ggplot2::geom_text(ggplot2::aes(label = .data$text), size = 2.8)
+  integer_axis <- function(v) if (is.logical(v)) NULL else sort(unique(v))
+  if (!is.logical(d[[xp]])) g <- g + ggplot2::scale_x_continuous(breaks = integer_axis(d[[xp]]))
+  if (!is.logical(d[[yp]])) g <- g + ggplot2::scale_y_continuous(breaks = integer_axis(d[[yp]]))
+  g + ggplot2::labs(x = gsub("_", " ", xp), y = gsub("_", " ", yp),
+                    title = if (is.null(main)) "Census" else main,
+                    subtitle = sprintf("%s functions", format_number(sum(d$count)))) +
+    ggplot2::theme_minimal()
+}
+
+.onLoad <- function(libname, pkgname) {
+  vctrs::s3_register("ggplot2::autoplot", "boolean_function")
+  vctrs::s3_register("ggplot2::autoplot", "vantrix_profile")
+  vctrs::s3_register("ggplot2::autoplot", "vantrix_census")
+  invisible()
+}

@@ -1,0 +1,57 @@
+// The envelope of a spectrum for plots of long spectra: per bin of
+// consecutive indices, the smallest and largest value, so that a picture of
+// 2^30 coefficients needs 2^12 pairs and never a 2^30 vector in R.
+#include "host.h"
+#include "kernels/envelope.h"
+
+// list(low, high, peak): integer vectors of 2^b entries for the Walsh spectrum
+// (which = 0) or the autocorrelation (which = 1) of a packed table; b is
+// clamped to n. peak is max |value| over every index but 0.
+extern "C" SEXP spectrumEnvelope(SEXP bits_arg, SEXP nvars_arg, SEXP which_arg, SEXP bins_arg) {
+  host::Frame frame;
+  SEXP nvars = frame.integer_argument(nvars_arg);
+  const int n = frame.variable_count(nvars);
+  if (TYPEOF(bits_arg) != RAWSXP)
+    frame.fail("the packed truth table must be a raw vector, not of type %s.", Rf_type2char(TYPEOF(bits_arg)));
+  const R_xlen_t needed = static_cast<R_xlen_t>(vantrix::packed_words(n) * 8);
+  if (XLENGTH(bits_arg) < needed)
+    frame.fail("the packed truth table has %lld bytes, %lld needed for n = %d.",
+               static_cast<long long>(XLENGTH(bits_arg)), static_cast<long long>(needed), n);
+  const unsigned char* bits = RAW(bits_arg);
+  SEXP which_int = frame.integer_argument(which_arg);
+  const int which = XLENGTH(which_int) > 0 ? INTEGER(which_int)[0] : -1;
+  if (which != 0 && which != 1) frame.fail("`which` must be 0 or 1, not %d.", which);
+  SEXP bins_int = frame.integer_argument(bins_arg);
+  const int asked = XLENGTH(bins_int) > 0 ? INTEGER(bins_int)[0] : NA_INTEGER;
+  if (asked == NA_INTEGER || asked < 0 || asked > 20)
+    frame.fail("`bins` must be 2^b for a whole b from 0 to 20, not 2^%d.", asked);
+  const int b = asked < n ? asked : n;
+  const R_xlen_t bins = R_xlen_t{1} << b;
+  SEXP low = frame.protect(Rf_allocVector(INTSXP, bins));
+  SEXP high = frame.protect(Rf_allocVector(INTSXP, bins));
+  // The 64-bit bins live in C++ scratch, inside the kernel call, and are
+  // narrowed into the results once every entry is in: |values| <= 2^30.
+  SEXP peak = frame.integer_result(1);
+  int32_t* lo = INTEGER(low);
+  int32_t* hi = INTEGER(high);
+  int32_t* top = INTEGER(peak);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) {
+    std::unique_ptr<int64_t[]> l(new int64_t[bins]), h(new int64_t[bins]);
+    vantrix::Envelope e{l.get(), h.get(), 0};
+    if (which == 0)
+      vantrix::walsh_envelope(bits, n, b, e, stop);
+    else
+      vantrix::autocorrelation_envelope(bits, n, b, e, stop);
+    for (R_xlen_t k = 0; k < bins; ++k) {
+      lo[k] = static_cast<int32_t>(l[k]);
+      hi[k] = static_cast<int32_t>(h[k]);
+    }
+    *top = static_cast<int32_t>(e.peak);
+  });
+  if (frame.failed()) return frame.finish(R_NilValue);
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, 3));
+  SET_VECTOR_ELT(result, 0, low);
+  SET_VECTOR_ELT(result, 1, high);
+  SET_VECTOR_ELT(result, 2, peak);
+  return frame.finish(result);
+}
