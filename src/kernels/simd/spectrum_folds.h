@@ -1,0 +1,171 @@
+// Folds of a Walsh spectrum run by run, as a transform's last pass hands the
+// runs over (see sink.h): the exact sum of W^4 with the largest and the
+// least nonzero |W|, and the scan behind the linear structures, which finds
+// a nonzero coefficient off a given affine subspace of indices. Compiled
+// once per instruction set (see vector.h), apart from the accumulator type,
+// which both sets share.
+
+#ifndef VANTRIX_KERNELS_SIMD_SPECTRUM_MOMENTS
+#define VANTRIX_KERNELS_SIMD_SPECTRUM_MOMENTS
+namespace vantrix {
+
+// What spectrum_moments accumulates over the runs it is given.
+struct SpectrumMoments {
+  unsigned __int128 fourth_powers = 0;  // sum of W^4, at most 2^120
+  uint32_t max_magnitude = 0;           // max |W|
+  uint32_t least_nonzero = UINT32_MAX;  // min |W| over W != 0; UINT32_MAX while none
+};
+
+}  // namespace vantrix
+#endif
+
+namespace vantrix {
+namespace VX_NS {
+
+// Lanes of 64 bits: half as many as of 32.
+constexpr int wide_lanes = static_cast<int>(sizeof(vq) / sizeof(uint64_t));
+
+// The squares of the magnitudes of lanes even (0, 2, ...) and odd (1, 3,
+// ...) of m, each below 2^60, as 64-bit lanes.
+VX_ATTR inline void squares_of_pairs(vu m, vq& even, vq& odd) {
+#if VX_AVX2
+  __m256i x;
+  std::memcpy(&x, &m, sizeof x);
+  const __m256i y = _mm256_srli_epi64(x, 32);
+  const __m256i e = _mm256_mul_epu32(x, x), o = _mm256_mul_epu32(y, y);
+  std::memcpy(&even, &e, sizeof even);
+  std::memcpy(&odd, &o, sizeof odd);
+#else
+  const vq q = (vq)m;
+  const vq lo = q & 0xffffffffull, hi = q >> 32;
+  even = lo * lo;
+  odd = hi * hi;
+#endif
+}
+
+// The products of 32-bit halves of a square s <= 2^60: s = h 2^30 + l with
+// h <= 2^30 and l < 2^30, so that s^2 = h^2 2^60 + 2 h l 2^30 + l^2, each
+// product at most 2^60; they are added to hh, hl and ll.
+VX_ATTR inline void add_square_parts(vq s, vq& hh, vq& hl, vq& ll) {
+  const vq h = s >> 30, l = s & ((1ull << 30) - 1);
+#if VX_AVX2
+  __m256i hv, lv;
+  std::memcpy(&hv, &h, sizeof hv);
+  std::memcpy(&lv, &l, sizeof lv);
+  const __m256i a = _mm256_mul_epu32(hv, hv), b = _mm256_mul_epu32(hv, lv), c = _mm256_mul_epu32(lv, lv);
+  vq av, bv, cv;
+  std::memcpy(&av, &a, sizeof av);
+  std::memcpy(&bv, &b, sizeof bv);
+  std::memcpy(&cv, &c, sizeof cv);
+  hh += av;
+  hl += bv;
+  ll += cv;
+#else
+  hh += h * h;
+  hl += h * l;
+  ll += l * l;
+#endif
+}
+
+// One vector of coefficients into the parts of the fourth powers, the
+// largest magnitude and the least magnitude less one (0 wraps to the top).
+VX_ATTR inline void add_moments(const int32_t* w, vq& hh, vq& hl, vq& ll, vu& largest, vu& least) {
+  const vi x = load<vi>(w);
+  const vu m = (vu)(x < 0 ? -x : x);
+  largest = m > largest ? m : largest;
+  const vu below = m - 1u;
+  least = below < least ? below : least;
+  vq even, odd;
+  squares_of_pairs(m, even, odd);
+  add_square_parts(even, hh, hl, ll);
+  add_square_parts(odd, hh, hl, ll);
+}
+
+VX_ATTR inline void add_parts(SpectrumMoments& acc, vq hh, vq hl, vq ll) {
+  for (int k = 0; k < wide_lanes; ++k)
+    acc.fourth_powers += (static_cast<unsigned __int128>(hh[k]) << 60) +
+                         (static_cast<unsigned __int128>(hl[k]) << 31) + ll[k];
+}
+
+// Adds the fold of count entries (a multiple of one vector of 32-bit lanes)
+// to acc; every |w| <= 2^30. Each lane takes four products before they go
+// into the 128-bit total, at most 2^62.
+VX_ATTR inline void spectrum_moments(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept {
+  vu largest = vu{} + acc.max_magnitude;
+  vu least = vu{} + (acc.least_nonzero - 1u);
+  std::size_t j = 0;
+  for (; j + 2 * lanes <= count; j += 2 * lanes) {
+    vq hh = {}, hl = {}, ll = {};
+    add_moments(w + j, hh, hl, ll, largest, least);
+    add_moments(w + j + lanes, hh, hl, ll, largest, least);
+    add_parts(acc, hh, hl, ll);
+  }
+  if (j < count) {
+    vq hh = {}, hl = {}, ll = {};
+    add_moments(w + j, hh, hl, ll, largest, least);
+    add_parts(acc, hh, hl, ll);
+  }
+  uint32_t m = acc.max_magnitude, l = acc.least_nonzero - 1u;
+  for (int k = 0; k < lanes; ++k) {
+    m = largest[k] > m ? largest[k] : m;
+    l = least[k] < l ? least[k] : l;
+  }
+  acc.max_magnitude = m;
+  acc.least_nonzero = l + 1u;
+}
+
+// The syndrome of an index: bit i is the parity of its AND with the i-th of
+// some vectors, so columns[b] (b < 32) being that of the index 2^b, the
+// syndrome of x is the XOR of columns[b] over the bits b of x. w[j] is the
+// coefficient at index first + j and start the syndrome of first; first and
+// count are multiples of 64. Returns the least j < count with w[j] != 0 and
+// a nonzero syndrome, or count when there is none.
+VX_ATTR inline std::size_t off_syndrome(const int32_t* w, std::size_t count, std::size_t first,
+                                        uint32_t start, const uint32_t* columns) noexcept {
+  // Syndromes of the lanes of a vector and of the vectors of a group of 64
+  // entries; those of the groups are stepped as a counter: from group g to
+  // g + 1 the bits 6 .. 6 + ctz(g + 1) of the index flip.
+  vu lane_syndrome;
+  for (int k = 0; k < lanes; ++k) {
+    uint32_t s = 0;
+    for (int b = 0; (1 << b) < lanes; ++b)
+      if ((k >> b) & 1) s ^= columns[b];
+    lane_syndrome[k] = s;
+  }
+  constexpr int per_group = 64 / lanes;
+  constexpr int lane_log = __builtin_ctz(lanes);
+  uint32_t vector_syndrome[per_group];
+  for (int v = 0; v < per_group; ++v) {
+    uint32_t s = 0;
+    for (int b = 0; (lanes << b) < 64; ++b)
+      if ((v >> b) & 1) s ^= columns[lane_log + b];
+    vector_syndrome[v] = s;
+  }
+  uint32_t flip[26];
+  uint32_t s = 0;
+  for (int t = 0; t < 26; ++t) {
+    s ^= columns[6 + t];
+    flip[t] = s;
+  }
+  uint32_t group = start;
+  for (std::size_t g = 0; g < count; g += 64) {
+    vu hit = {};
+#pragma GCC unroll 16
+    for (int v = 0; v < per_group; ++v) {
+      const vi x = load<vi>(w + g + v * lanes);
+      hit |= (vu)(x != 0) & (lane_syndrome ^ (group ^ vector_syndrome[v]));
+    }
+    if (any_lane(hit))
+      for (unsigned j = 0; j < 64; ++j) {
+        if (w[g + j] == 0) continue;
+        uint32_t t = group;
+        for (unsigned q = j; q != 0; q &= q - 1) t ^= columns[__builtin_ctz(q)];
+        if (t != 0) return g + j;
+      }
+    group ^= flip[__builtin_ctzll((first + g) / 64 + 1)];
+  }
+  return count;
+}
+
+}  // namespace VX_NS
+}  // namespace vantrix

@@ -1,0 +1,135 @@
+// The Walsh-Hadamard transform, in 64-bit lanes, of the squares of a 32-bit
+// Walsh spectrum, divided by 2^n as its last pass hands it on: the
+// autocorrelation. Every partial sum is a signed sum of squares of total
+// 4^n <= 2^60, so the lanes never overflow; they are unsigned only so that
+// the arithmetic is defined either way. Compiled once per instruction set
+// (see vector.h), with the butterflies and high passes of the 32-bit
+// transforms.
+
+namespace vantrix {
+namespace VX_NS {
+
+// First-pass blocks of 2^18 entries (2 MiB, in L3), each run in L2
+// sub-blocks of 2^15 (256 KiB); a high pass takes at most 2^9 rows of its
+// 256 KiB scratch, so that a row spans eight or more cache lines.
+constexpr int kSquaresBlockLog = 18;
+constexpr int kSquaresSubLog = 15;
+constexpr int kSquaresMaxHigh = 9;
+constexpr std::size_t kSquaresScratch = std::size_t{1} << 15;
+
+typedef uint32_t vh __attribute__((vector_size(sizeof(vq) / 2)));
+
+// The levels whose partners share one vector of 64-bit lanes.
+VX_ATTR inline vq intra_wide(vq v) {
+#if VX_AVX2
+  vq s = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+  v = __builtin_shufflevector(v + s, s - v, 0, 5, 2, 7);
+  s = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+  v = __builtin_shufflevector(v + s, s - v, 0, 1, 6, 7);
+#else
+  const vq s = __builtin_shufflevector(v, v, 1, 0);
+  v = __builtin_shufflevector(v + s, s - v, 0, 3);
+#endif
+  return v;
+}
+
+// The squares of one vector's worth of 32-bit entries read from bytes.
+VX_ATTR inline vq squares_at(const unsigned char* w) {
+#if VX_AVX2
+  __m128i x;
+  std::memcpy(&x, w, sizeof x);
+  const __m256i y = _mm256_cvtepi32_epi64(x);
+  const __m256i s = _mm256_mul_epi32(y, y);
+  vq v;
+  std::memcpy(&v, &s, sizeof v);
+  return v;
+#else
+  vq v;
+  for (int k = 0; k < wide_lanes; ++k) {
+    int32_t x;
+    std::memcpy(&x, w + 4 * k, sizeof x);
+    v[k] = static_cast<uint64_t>(static_cast<int64_t>(x) * x);
+  }
+  return v;
+#endif
+}
+
+// Entries of the transform (multiples of 2^n) as the 32-bit values they
+// are once divided: a logical shift keeps the low 32 bits of the quotient
+// right for negative entries too, as 2^(64 - n) is a multiple of 2^32.
+VX_ATTR inline void divided(const uint64_t* src, std::size_t count, int n, int32_t* dst) {
+  for (std::size_t i = 0; i < count; i += wide_lanes) {
+    const vh v = __builtin_convertvector(load<vq>(src + i) >> n, vh);
+    store(dst + i, v);
+  }
+}
+
+// Hands the finished rows of the last high pass to a CoefficientSink,
+// divided by 2^n.
+struct DividingSink {
+  const CoefficientSink& fold;
+  int n;
+  std::vector<int32_t> row;
+  VX_ATTR void put(std::size_t index, vq v) {
+    uint64_t values[wide_lanes];
+    store(values, v);
+    divided(values, wide_lanes, n, row.data());
+    fold(index, row.data(), wide_lanes);
+  }
+  VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
+                        const uint64_t* scratch) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      divided(scratch + r * cols, cols, n, row.data());
+      fold(first + r * stride, row.data(), cols);
+    }
+  }
+};
+
+// buffer holds 2^n 64-bit entries, n >= 6, and W(u) as a 32-bit entry u of
+// its upper half (bytes 4 * 2^n on). fold receives Delta(a) = (the transform
+// of W^2)(a) / 2^n for every a, in runs as sink.h describes; buffer is left
+// holding partial sums. The first pass reads block after block upwards and
+// writes each block below what it read, so that no W is overwritten before
+// it is read. Throws std::bad_alloc (2.3 MiB of scratch) or Interrupted.
+VX_ATTR inline void squares_transform(int64_t* buffer, int n, const CoefficientSink& fold,
+                                      const StopCheck& stop) {
+  StopPoller poller(stop);
+  const std::size_t size = std::size_t{1} << n;
+  uint64_t* p = reinterpret_cast<uint64_t*>(buffer);
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(buffer) + 4 * size;
+  const int b = n < kSquaresBlockLog ? n : kSquaresBlockLog;
+  const int sub = b < kSquaresSubLog ? b : kSquaresSubLog;
+  const std::size_t block = std::size_t{1} << b, sub_size = std::size_t{1} << sub;
+  constexpr int lane_log = __builtin_ctz(wide_lanes);
+  std::vector<uint64_t> local(block);
+  const bool stream = n + 1 >= kStreamLog && (reinterpret_cast<std::uintptr_t>(p) & 31) == 0;
+  for (std::size_t start = 0; start < size; start += block) {
+    for (std::size_t s = 0; s < block; s += sub_size) {
+      for (std::size_t j = s; j < s + sub_size; j += wide_lanes)
+        store(local.data() + j, intra_wide(squares_at(w + 4 * (start + j))));
+      levels_blocked<WalshOp, vq, uint64_t>(local.data() + s, lane_log, sub);
+    }
+    levels<WalshOp, vq, uint64_t>(local.data(), block, sub, b);
+    if (b == n) {
+      // One block was the whole transform: hand it over from the cache.
+      const std::size_t run = size < 256 ? size : 256;
+      alignas(32) int32_t values[256];
+      for (std::size_t j = 0; j < size; j += run) {
+        divided(local.data() + j, run, n, values);
+        fold(j, values, run);
+      }
+      return;
+    }
+    // Every W of this block is read; the stores go below the W still unread.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    put_row<vq>(p + start, local.data(), block, stream);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    poller.done(block);
+  }
+  store_fence();
+  DividingSink last{fold, n, std::vector<int32_t>(kSquaresScratch)};
+  high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller, true);
+}
+
+}  // namespace VX_NS
+}  // namespace vantrix
