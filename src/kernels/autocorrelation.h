@@ -118,18 +118,11 @@ inline void autocorrelation_fold(const unsigned char* bits, int n, const Coeffic
     fold(0, w, size);
     return;
   }
-  std::unique_ptr<int64_t[]> buffer(new int64_t[size]);
-  prefer_huge_pages(buffer.get(), size * sizeof(int64_t));
-  unsigned char* raw = reinterpret_cast<unsigned char*>(buffer.get());
-  // The 32-bit transform works in the lower half and stores the spectrum
-  // it hands over in the upper half, which it never touches otherwise.
-  CoefficientSink keep{[](void* to, std::size_t first, const int32_t* values, std::size_t count) noexcept {
-                         std::memcpy(static_cast<unsigned char*>(to) + 4 * first, values, count * sizeof(int32_t));
-                       },
-                       raw + 4 * size};
-  walsh_fold_words(words.data(), n, reinterpret_cast<int32_t*>(raw), keep, stop);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  kernels().squares_transform(buffer.get(), n, fold, stop);
+  // Aligned to 32 bytes, so that the stores can bypass the caches.
+  std::unique_ptr<int64_t[]> held(new int64_t[size + 4]);
+  int64_t* buffer = held.get() + (4 - (reinterpret_cast<std::uintptr_t>(held.get()) % 32) / 8) % 4;
+  prefer_huge_pages(buffer, size * sizeof(int64_t));
+  kernels().autocorrelation(words.data(), n, buffer, fold, stop);
 }
 
 // The largest |Delta(a)| and the lightest a with Delta(a) != 0, both over
@@ -153,10 +146,15 @@ class AutocorrelationFold {
       plain(1, d + 1, j - 1);
     }
     if (j == count) return;
+    const Kernels& set = kernels();
     if ((first + j) % 256 == 0 && (count - j) % 256 == 0) {
-      const Kernels& set = kernels();
       largest_ = set.max_magnitude(d + j, count - j, largest_);
       if (lightest_ > 1) lightest_ = set.lightest_nonzero(d + j, first + j, count - j, lightest_);
+      return;
+    }
+    if (count % 64 == 0 && lightest_ == 1) {
+      // Rows of the last pass shorter than 256, once the order is final.
+      largest_ = set.max_magnitude(d + j, count - j, largest_);
       return;
     }
     plain(first + j, d + j, count - j);
@@ -210,18 +208,20 @@ class MomentsFold {
  public:
   CoefficientSink sink() { return CoefficientSink{&MomentsFold::take, this}; }
   SpectrumFolds result() const {
-    return SpectrumFolds{acc_.fourth_powers, acc_.max_magnitude, acc_.least_nonzero};
+    const uint32_t largest = lanes_.max_magnitude(), least = lanes_.least_nonzero();
+    return SpectrumFolds{lanes_.fourth_powers() + fourth_powers_, largest > largest_ ? largest : largest_,
+                         least < least_ ? least : least_};
   }
 
   void add(const int32_t* w, std::size_t count) noexcept {
     const std::size_t vector_part = count & ~std::size_t{63};
-    if (vector_part > 0) kernels().spectrum_moments(w, vector_part, acc_);
+    if (vector_part > 0) kernels().spectrum_moments(w, vector_part, lanes_);
     for (std::size_t j = vector_part; j < count; ++j) {
       const uint32_t m = w[j] < 0 ? 0u - static_cast<uint32_t>(w[j]) : static_cast<uint32_t>(w[j]);
       const uint64_t sq = static_cast<uint64_t>(m) * m;
-      acc_.fourth_powers += static_cast<unsigned __int128>(sq) * sq;
-      acc_.max_magnitude = m > acc_.max_magnitude ? m : acc_.max_magnitude;
-      if (m != 0 && m < acc_.least_nonzero) acc_.least_nonzero = m;
+      fourth_powers_ += static_cast<unsigned __int128>(sq) * sq;
+      largest_ = m > largest_ ? m : largest_;
+      if (m != 0 && m < least_) least_ = m;
     }
   }
 
@@ -230,7 +230,10 @@ class MomentsFold {
     static_cast<MomentsFold*>(self)->add(values, count);
   }
 
-  SpectrumMoments acc_;
+  SpectrumMoments lanes_;
+  unsigned __int128 fourth_powers_ = 0;
+  uint32_t largest_ = 0;
+  uint32_t least_ = UINT32_MAX;
 };
 
 inline SpectrumFolds spectrum_folds(const unsigned char* bits, int n, const StopCheck& stop) {

@@ -83,7 +83,8 @@ struct Kernels {
   void (*spectrum_moments)(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept;
   std::size_t (*off_syndrome)(const int32_t* w, std::size_t count, std::size_t first, uint32_t start,
                               const uint32_t* columns) noexcept;
-  void (*squares_transform)(int64_t* buffer, int n, const CoefficientSink& fold, const StopCheck& stop);
+  void (*autocorrelation)(const uint64_t* words, int n, int64_t* buffer, const CoefficientSink& fold,
+                          const StopCheck& stop);
 };
 
 inline constexpr Kernels kPortableKernels = {
@@ -91,7 +92,7 @@ inline constexpr Kernels kPortableKernels = {
     portable::mobius_values, portable::mobius_bits,
     portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
     portable::max_magnitude, portable::lightest_nonzero, portable::small_profile,
-    portable::spectrum_moments, portable::off_syndrome, portable::squares_transform};
+    portable::spectrum_moments, portable::off_syndrome, portable::autocorrelation};
 
 #if VANTRIX_HAVE_AVX2_PATH
 inline constexpr Kernels kAvx2Kernels = {
@@ -99,7 +100,7 @@ inline constexpr Kernels kAvx2Kernels = {
     avx2::mobius_values, avx2::mobius_bits,
     avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
     avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profile,
-    avx2::spectrum_moments, avx2::off_syndrome, avx2::squares_transform};
+    avx2::spectrum_moments, avx2::off_syndrome, avx2::autocorrelation};
 #endif
 
 // The best set this processor runs.

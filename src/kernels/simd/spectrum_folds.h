@@ -9,11 +9,35 @@
 #define VANTRIX_KERNELS_SIMD_SPECTRUM_MOMENTS
 namespace vantrix {
 
-// What spectrum_moments accumulates over the runs it is given.
+// What spectrum_moments accumulates over the runs it is given, lane by lane
+// as a kernel set leaves it (up to four lanes of 64 bits and eight of 32;
+// those a set does not use keep their starting values, which change
+// nothing). The fourth powers are held in three sums of 32-bit halves of
+// 64-bit lanes (see spectrum_moments), which take 2^32 additions each.
 struct SpectrumMoments {
-  unsigned __int128 fourth_powers = 0;  // sum of W^4, at most 2^120
-  uint32_t max_magnitude = 0;           // max |W|
-  uint32_t least_nonzero = UINT32_MAX;  // min |W| over W != 0; UINT32_MAX while none
+  uint64_t parts[6][4] = {};  // low and high halves of the sums of h^2, h l, l^2
+  uint32_t largest[8] = {};
+  uint32_t least_below[8] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX,
+                             UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};  // min |W| - 1, 0 wrapping
+
+  unsigned __int128 fourth_powers() const {
+    unsigned __int128 sums[3] = {0, 0, 0};
+    for (int p = 0; p < 3; ++p)
+      for (int k = 0; k < 4; ++k)
+        sums[p] += (static_cast<unsigned __int128>(parts[2 * p + 1][k]) << 32) + parts[2 * p][k];
+    return (sums[0] << 60) + (sums[1] << 31) + sums[2];
+  }
+  uint32_t max_magnitude() const {
+    uint32_t m = 0;
+    for (uint32_t v : largest) m = v > m ? v : m;
+    return m;
+  }
+  // UINT32_MAX when every |W| was 0.
+  uint32_t least_nonzero() const {
+    uint32_t l = UINT32_MAX;
+    for (uint32_t v : least_below) l = v < l ? v : l;
+    return l + 1u == 0 ? UINT32_MAX : l + 1u;
+  }
 };
 
 }  // namespace vantrix
@@ -81,37 +105,37 @@ VX_ATTR inline void add_moments(const int32_t* w, vq& hh, vq& hl, vq& ll, vu& la
   add_square_parts(odd, hh, hl, ll);
 }
 
-VX_ATTR inline void add_parts(SpectrumMoments& acc, vq hh, vq hl, vq ll) {
-  for (int k = 0; k < wide_lanes; ++k)
-    acc.fourth_powers += (static_cast<unsigned __int128>(hh[k]) << 60) +
-                         (static_cast<unsigned __int128>(hl[k]) << 31) + ll[k];
-}
-
 // Adds the fold of count entries (a multiple of one vector of 32-bit lanes)
-// to acc; every |w| <= 2^30. Each lane takes four products before they go
-// into the 128-bit total, at most 2^62.
+// to acc; every |w| <= 2^30. A vector adds two products to each lane, so
+// seven vectors leave a lane below 14 2^60 < 2^64 before its halves of 32
+// bits go into the sums of acc; a spectrum of 2^30 entries adds no more
+// than 2^28 times to them.
 VX_ATTR inline void spectrum_moments(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept {
-  vu largest = vu{} + acc.max_magnitude;
-  vu least = vu{} + (acc.least_nonzero - 1u);
-  std::size_t j = 0;
-  for (; j + 2 * lanes <= count; j += 2 * lanes) {
-    vq hh = {}, hl = {}, ll = {};
-    add_moments(w + j, hh, hl, ll, largest, least);
-    add_moments(w + j + lanes, hh, hl, ll, largest, least);
-    add_parts(acc, hh, hl, ll);
+  constexpr std::size_t flush_every = 7 * lanes;
+  vu largest = load<vu>(acc.largest), least = load<vu>(acc.least_below);
+  vq hh_low = load<vq>(acc.parts[0]), hh_high = load<vq>(acc.parts[1]);
+  vq hl_low = load<vq>(acc.parts[2]), hl_high = load<vq>(acc.parts[3]);
+  vq ll_low = load<vq>(acc.parts[4]), ll_high = load<vq>(acc.parts[5]);
+  const vq low_half = vq{} + 0xffffffffull;
+  for (std::size_t j = 0; j < count;) {
+    const std::size_t end = count - j > flush_every ? j + flush_every : count;
+    vq hh = vq{}, hl = vq{}, ll = vq{};
+    for (; j < end; j += lanes) add_moments(w + j, hh, hl, ll, largest, least);
+    hh_low += hh & low_half;
+    hh_high += hh >> 32;
+    hl_low += hl & low_half;
+    hl_high += hl >> 32;
+    ll_low += ll & low_half;
+    ll_high += ll >> 32;
   }
-  if (j < count) {
-    vq hh = {}, hl = {}, ll = {};
-    add_moments(w + j, hh, hl, ll, largest, least);
-    add_parts(acc, hh, hl, ll);
-  }
-  uint32_t m = acc.max_magnitude, l = acc.least_nonzero - 1u;
-  for (int k = 0; k < lanes; ++k) {
-    m = largest[k] > m ? largest[k] : m;
-    l = least[k] < l ? least[k] : l;
-  }
-  acc.max_magnitude = m;
-  acc.least_nonzero = l + 1u;
+  store(acc.largest, largest);
+  store(acc.least_below, least);
+  store(acc.parts[0], hh_low);
+  store(acc.parts[1], hh_high);
+  store(acc.parts[2], hl_low);
+  store(acc.parts[3], hl_high);
+  store(acc.parts[4], ll_low);
+  store(acc.parts[5], ll_high);
 }
 
 // The syndrome of an index: bit i is the parity of its AND with the i-th of

@@ -15,7 +15,7 @@ namespace VX_NS {
 constexpr int kSquaresBlockLog = 18;
 constexpr int kSquaresSubLog = 15;
 constexpr int kSquaresMaxHigh = 9;
-constexpr std::size_t kSquaresScratch = std::size_t{1} << 15;
+constexpr std::size_t kSquaresScratch = std::size_t{1} << 16;
 
 typedef uint32_t vh __attribute__((vector_size(sizeof(vq) / 2)));
 
@@ -92,8 +92,7 @@ struct DividingSink {
 // writes each block below what it read, so that no W is overwritten before
 // it is read. Throws std::bad_alloc (2.3 MiB of scratch) or Interrupted.
 VX_ATTR inline void squares_transform(int64_t* buffer, int n, const CoefficientSink& fold,
-                                      const StopCheck& stop) {
-  StopPoller poller(stop);
+                                      StopPoller& poller) {
   const std::size_t size = std::size_t{1} << n;
   uint64_t* p = reinterpret_cast<uint64_t*>(buffer);
   const unsigned char* w = reinterpret_cast<const unsigned char*>(buffer) + 4 * size;
@@ -129,6 +128,41 @@ VX_ATTR inline void squares_transform(int64_t* buffer, int n, const CoefficientS
   store_fence();
   DividingSink last{fold, n, std::vector<int32_t>(kSquaresScratch)};
   high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller, true);
+}
+
+// Stores the runs of a spectrum at their place in a table of 32-bit
+// entries, past the caches when the table is large.
+struct SpectrumStore {
+  unsigned char* table;
+  bool stream;
+  VX_ATTR static void take(void* self, std::size_t first, const int32_t* values, std::size_t count) noexcept {
+    const SpectrumStore& s = *static_cast<const SpectrumStore*>(self);
+    // A run of fewer than a vector is the whole of a small spectrum.
+    if (count % lanes != 0 || !s.stream) {
+      std::memcpy(s.table + 4 * first, values, 4 * count);
+      return;
+    }
+    put_row<vu>(reinterpret_cast<uint32_t*>(s.table) + first, reinterpret_cast<const uint32_t*>(values),
+                count, true);
+  }
+};
+
+// The autocorrelation of the function in packed words (n >= 6), each
+// Delta(a) handed to fold once (sink.h). buffer holds 2^n 64-bit entries of
+// scratch: the Walsh transform works in its lower half and hands the
+// spectrum to its upper half, where the squares' transform picks it up.
+// Throws std::bad_alloc or Interrupted.
+VX_ATTR inline void autocorrelation(const uint64_t* words, int n, int64_t* buffer,
+                                    const CoefficientSink& fold, const StopCheck& stop) {
+  const std::size_t size = std::size_t{1} << n;
+  unsigned char* raw = reinterpret_cast<unsigned char*>(buffer);
+  SpectrumStore upper{raw + 4 * size, n >= kStreamLog && (reinterpret_cast<std::uintptr_t>(raw) & 31) == 0};
+  walsh_fold_words(words, n, reinterpret_cast<int32_t*>(raw), CoefficientSink{&SpectrumStore::take, &upper},
+                   stop);
+  store_fence();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  StopPoller poller(stop);
+  squares_transform(buffer, n, fold, poller);
 }
 
 }  // namespace VX_NS
