@@ -29,6 +29,7 @@ extern "C" SEXP autocorrelation(SEXP bits_arg, SEXP nvars_arg) {
   const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
   SEXP result = frame.integer_result(R_xlen_t{1} << n);
   int32_t* out = host::ints(result);
+  vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
   frame.run_kernel([&](const vantrix::StopCheck& stop) {
     const vantrix::CoefficientSink store{
         [](void* to, std::size_t first, const int32_t* values, std::size_t count) noexcept {

@@ -64,6 +64,22 @@ VX_ATTR inline void divided(const uint64_t* src, std::size_t count, int n, int32
   }
 }
 
+// The L levels above the sub-blocks of a block (2^L sub-blocks of h
+// entries in src), on the way out to dst: the block is read once more from
+// the cache and written once, past the caches with stream set.
+template <int L>
+VX_ATTR void levels_out(const uint64_t* src, uint64_t* dst, std::size_t h, bool stream) {
+  constexpr int count = 1 << L;
+  for (std::size_t o = 0; o < h; o += wide_lanes) {
+    vq r[count];
+#pragma GCC unroll 8
+    for (int k = 0; k < count; ++k) r[k] = load<vq>(src + o + k * h);
+    radix<WalshOp, L>(r);
+#pragma GCC unroll 8
+    for (int k = 0; k < count; ++k) put(dst + o + k * h, r[k], stream);
+  }
+}
+
 // Hands the finished rows of the last high pass to a CoefficientSink,
 // divided by 2^n.
 struct DividingSink {
@@ -90,7 +106,7 @@ struct DividingSink {
 // of W^2)(a) / 2^n for every a, in runs as sink.h describes; buffer is left
 // holding partial sums. The first pass reads block after block upwards and
 // writes each block below what it read, so that no W is overwritten before
-// it is read. Throws std::bad_alloc (2.3 MiB of scratch) or Interrupted.
+// it is read. Throws std::bad_alloc (2.8 MiB of scratch) or Interrupted.
 VX_ATTR inline void squares_transform(int64_t* buffer, int n, const CoefficientSink& fold,
                                       StopPoller& poller) {
   const std::size_t size = std::size_t{1} << n;
@@ -100,28 +116,46 @@ VX_ATTR inline void squares_transform(int64_t* buffer, int n, const CoefficientS
   const int sub = b < kSquaresSubLog ? b : kSquaresSubLog;
   const std::size_t block = std::size_t{1} << b, sub_size = std::size_t{1} << sub;
   constexpr int lane_log = __builtin_ctz(wide_lanes);
-  std::vector<uint64_t> local(block);
+  // A block as large as the table runs in place, else in a local block
+  // that stays cached and goes out past the caches. In place, each square
+  // is stored below every W still unread (its 8 bytes end by 8 (u + 1) <=
+  // 4 (2^n + u + 1)), so the squares can go upwards in the buffer itself.
+  std::unique_ptr<uint64_t[]> held(b == n ? nullptr : new uint64_t[block]);
+  uint64_t* local = b == n ? p : held.get();
   const bool stream = n + 1 >= kStreamLog && (reinterpret_cast<std::uintptr_t>(p) & 31) == 0;
   for (std::size_t start = 0; start < size; start += block) {
     for (std::size_t s = 0; s < block; s += sub_size) {
-      for (std::size_t j = s; j < s + sub_size; j += wide_lanes)
-        store(local.data() + j, intra_wide(squares_at(w + 4 * (start + j))));
-      levels_blocked<WalshOp, vq, uint64_t>(local.data() + s, lane_log, sub);
+      // Eight vectors at a time take their first levels in registers.
+      for (std::size_t j = s; j < s + sub_size; j += 8 * wide_lanes) {
+        vq r[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) r[k] = intra_wide(squares_at(w + 4 * (start + j + k * wide_lanes)));
+        radix<WalshOp, 3>(r);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) store(local + j + k * wide_lanes, r[k]);
+      }
+      levels_blocked<WalshOp, vq, uint64_t>(local + s, lane_log + 3, sub);
     }
-    levels<WalshOp, vq, uint64_t>(local.data(), block, sub, b);
     if (b == n) {
       // One block was the whole transform: hand it over from the cache.
+      levels<WalshOp, vq, uint64_t>(local, block, sub, b);
       const std::size_t run = size < 256 ? size : 256;
       alignas(32) int32_t values[256];
       for (std::size_t j = 0; j < size; j += run) {
-        divided(local.data() + j, run, n, values);
+        divided(local + j, run, n, values);
         fold(j, values, run);
       }
       return;
     }
     // Every W of this block is read; the stores go below the W still unread.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    put_row<vq>(p + start, local.data(), block, stream);
+    static_assert(kSquaresBlockLog - kSquaresSubLog <= 3, "one pass above the sub-blocks");
+    switch (b - sub) {
+      case 3: levels_out<3>(local, p + start, sub_size, stream); break;
+      case 2: levels_out<2>(local, p + start, sub_size, stream); break;
+      case 1: levels_out<1>(local, p + start, sub_size, stream); break;
+      default: levels_out<0>(local, p + start, sub_size, stream); break;
+    }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     poller.done(block);
   }
