@@ -97,25 +97,15 @@ inline void autocorrelation_fold(const unsigned char* bits, int n, const Coeffic
   const std::size_t size = table_size(n);
   PackedWords words(bits, n);
   if (n < 6) {
-    // Too small for the vector lanes: W, the squares and their transform
-    // in plain loops.
-    int32_t w[32];
-    CoefficientSink keep{[](void* to, std::size_t first, const int32_t* values, std::size_t count) noexcept {
-                           std::memcpy(static_cast<int32_t*>(to) + first, values, count * sizeof(int32_t));
-                         },
-                         w};
-    walsh_fold_words(words.data(), n, nullptr, keep, stop);
-    int64_t p[32];
-    for (std::size_t u = 0; u < size; ++u) p[u] = static_cast<int64_t>(w[u]) * w[u];
-    for (std::size_t half = 1; half < size; half <<= 1)
-      for (std::size_t block = 0; block < size; block += 2 * half)
-        for (std::size_t j = block; j < block + half; ++j) {
-          const int64_t a = p[j], c = p[j + half];
-          p[j] = a + c;
-          p[j + half] = a - c;
-        }
-    for (std::size_t a = 0; a < size; ++a) w[a] = static_cast<int32_t>(p[a] / static_cast<int64_t>(size));
-    fold(0, w, size);
+    // Too small for the vector lanes: the defining sum, from the one word.
+    const uint64_t f = words.data()[0];
+    int32_t d[32];
+    for (std::size_t a = 0; a < size; ++a) {
+      int32_t sum = 0;
+      for (std::size_t x = 0; x < size; ++x) sum += (((f >> x) ^ (f >> (x ^ a))) & 1u) != 0 ? -1 : 1;
+      d[a] = sum;
+    }
+    fold(0, d, size);
     return;
   }
   // Aligned to 32 bytes, so that the stores can bypass the caches.
