@@ -30,14 +30,7 @@ extern "C" SEXP autocorrelation(SEXP bits_arg, SEXP nvars_arg) {
   SEXP result = frame.integer_result(R_xlen_t{1} << n);
   int32_t* out = host::ints(result);
   vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    const vantrix::CoefficientSink store{
-        [](void* to, std::size_t first, const int32_t* values, std::size_t count) noexcept {
-          std::memcpy(static_cast<int32_t*>(to) + first, values, count * sizeof(int32_t));
-        },
-        out};
-    vantrix::autocorrelation_fold(bits, n, store, stop);
-  });
+  frame.run_kernel([&](const vantrix::StopCheck& stop) { vantrix::autocorrelation_of_packed(bits, n, out, nullptr, stop); });
   return frame.finish(result);
 }
 

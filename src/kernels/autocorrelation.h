@@ -89,11 +89,12 @@ inline void walsh_fold_packed(const unsigned char* bits, int n, const Coefficien
 
 // ---- the autocorrelation ----
 
-// Delta of a packed table, each Delta(a) handed to fold once, as a 32-bit
-// value (|Delta| <= 2^n), in runs as sink.h describes. Holds 2^n int64_t of
+// Delta of a packed table: stored as out[a] when out is given (2^n
+// entries), else each Delta(a) handed to fold once, as a 32-bit value
+// (|Delta| <= 2^n), in runs as sink.h describes. Holds 2^n int64_t of
 // scratch. Throws std::bad_alloc or Interrupted.
-inline void autocorrelation_fold(const unsigned char* bits, int n, const CoefficientSink& fold,
-                                 const StopCheck& stop) {
+inline void autocorrelation_of_packed(const unsigned char* bits, int n, int32_t* out,
+                                      const CoefficientSink* fold, const StopCheck& stop) {
   const std::size_t size = table_size(n);
   PackedWords words(bits, n);
   if (n < 6) {
@@ -105,14 +106,20 @@ inline void autocorrelation_fold(const unsigned char* bits, int n, const Coeffic
       for (std::size_t x = 0; x < size; ++x) sum += (((f >> x) ^ (f >> (x ^ a))) & 1u) != 0 ? -1 : 1;
       d[a] = sum;
     }
-    fold(0, d, size);
+    if (out != nullptr) std::memcpy(out, d, size * sizeof(int32_t));
+    else (*fold)(0, d, size);
     return;
   }
   // Aligned to 32 bytes, so that the stores can bypass the caches.
   std::unique_ptr<int64_t[]> held(new int64_t[size + 4]);
   int64_t* buffer = held.get() + (4 - (reinterpret_cast<std::uintptr_t>(held.get()) % 32) / 8) % 4;
   prefer_huge_pages(buffer, size * sizeof(int64_t));
-  kernels().autocorrelation(words.data(), n, buffer, fold, stop);
+  kernels().autocorrelation(words.data(), n, buffer, out, fold, stop);
+}
+
+inline void autocorrelation_fold(const unsigned char* bits, int n, const CoefficientSink& fold,
+                                 const StopCheck& stop) {
+  autocorrelation_of_packed(bits, n, nullptr, &fold, stop);
 }
 
 // The largest |Delta(a)| and the lightest a with Delta(a) != 0, both over

@@ -84,8 +84,8 @@ struct Kernels {
   void (*spectrum_moments)(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept;
   std::size_t (*off_syndrome)(const int32_t* w, std::size_t count, std::size_t first, uint32_t start,
                               const uint32_t* columns) noexcept;
-  void (*autocorrelation)(const uint64_t* words, int n, int64_t* buffer, const CoefficientSink& fold,
-                          const StopCheck& stop);
+  void (*autocorrelation)(const uint64_t* words, int n, int64_t* buffer, int32_t* out,
+                          const CoefficientSink* fold, const StopCheck& stop);
 };
 
 inline constexpr Kernels kPortableKernels = {

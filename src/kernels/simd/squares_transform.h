@@ -57,10 +57,16 @@ VX_ATTR inline vq squares_at(const unsigned char* w) {
 // Entries of the transform (multiples of 2^n) as the 32-bit values they
 // are once divided: a logical shift keeps the low 32 bits of the quotient
 // right for negative entries too, as 2^(64 - n) is a multiple of 2^32.
-VX_ATTR inline void divided(const uint64_t* src, std::size_t count, int n, int32_t* dst) {
-  for (std::size_t i = 0; i < count; i += wide_lanes) {
-    const vh v = __builtin_convertvector(load<vq>(src + i) >> n, vh);
-    store(dst + i, v);
+VX_ATTR inline void divided(const uint64_t* src, std::size_t count, int n, int32_t* dst, bool stream = false) {
+  for (std::size_t i = 0; i < count; i += 2 * wide_lanes) {
+    const vh low = __builtin_convertvector(load<vq>(src + i) >> n, vh);
+    const vh high = __builtin_convertvector(load<vq>(src + i + wide_lanes) >> n, vh);
+#if VX_AVX2
+    const vu v = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    const vu v = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+#endif
+    put(dst + i, v, stream);
   }
 }
 
@@ -80,23 +86,36 @@ VX_ATTR void levels_out(const uint64_t* src, uint64_t* dst, std::size_t h, bool 
   }
 }
 
-// Hands the finished rows of the last high pass to a CoefficientSink,
-// divided by 2^n.
+// Where Delta goes: stored at its index in out (2^n entries, past the
+// caches with stream set), or else handed to fold.
+struct DeltaTarget {
+  int32_t* out;
+  const CoefficientSink* fold;
+  bool stream;
+};
+
+// Hands the finished rows of the last high pass, divided by 2^n, to the
+// target; rows hold at least one vector of 32-bit lanes.
 struct DividingSink {
-  const CoefficientSink& fold;
+  DeltaTarget to;
   int n;
   std::vector<int32_t> row;
   VX_ATTR void put(std::size_t index, vq v) {
-    uint64_t values[wide_lanes];
+    uint64_t values[2 * wide_lanes] = {};
     store(values, v);
-    divided(values, wide_lanes, n, row.data());
-    fold(index, row.data(), wide_lanes);
+    divided(values, 2 * wide_lanes, n, row.data());
+    if (to.out != nullptr) std::memcpy(to.out + index, row.data(), sizeof(int32_t) * wide_lanes);
+    else (*to.fold)(index, row.data(), wide_lanes);
   }
   VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
                         const uint64_t* scratch) {
     for (std::size_t r = 0; r < rows; ++r) {
+      if (to.out != nullptr) {
+        divided(scratch + r * cols, cols, n, to.out + first + r * stride, to.stream);
+        continue;
+      }
       divided(scratch + r * cols, cols, n, row.data());
-      fold(first + r * stride, row.data(), cols);
+      (*to.fold)(first + r * stride, row.data(), cols);
     }
   }
 };
@@ -107,8 +126,7 @@ struct DividingSink {
 // holding partial sums. The first pass reads block after block upwards and
 // writes each block below what it read, so that no W is overwritten before
 // it is read. Throws std::bad_alloc (2.8 MiB of scratch) or Interrupted.
-VX_ATTR inline void squares_transform(int64_t* buffer, int n, const CoefficientSink& fold,
-                                      StopPoller& poller) {
+VX_ATTR inline void squares_transform(int64_t* buffer, int n, const DeltaTarget& to, StopPoller& poller) {
   const std::size_t size = std::size_t{1} << n;
   uint64_t* p = reinterpret_cast<uint64_t*>(buffer);
   const unsigned char* w = reinterpret_cast<const unsigned char*>(buffer) + 4 * size;
@@ -139,11 +157,15 @@ VX_ATTR inline void squares_transform(int64_t* buffer, int n, const CoefficientS
     if (b == n) {
       // One block was the whole transform: hand it over from the cache.
       levels<WalshOp, vq, uint64_t>(local, block, sub, b);
+      if (to.out != nullptr) {
+        divided(local, size, n, to.out);
+        return;
+      }
       const std::size_t run = size < 256 ? size : 256;
       alignas(32) int32_t values[256];
       for (std::size_t j = 0; j < size; j += run) {
         divided(local + j, run, n, values);
-        fold(j, values, run);
+        (*to.fold)(j, values, run);
       }
       return;
     }
@@ -160,7 +182,7 @@ VX_ATTR inline void squares_transform(int64_t* buffer, int n, const CoefficientS
     poller.done(block);
   }
   store_fence();
-  DividingSink last{fold, n, std::vector<int32_t>(kSquaresScratch)};
+  DividingSink last{to, n, std::vector<int32_t>(kSquaresScratch)};
   high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller, true);
 }
 
@@ -181,13 +203,13 @@ struct SpectrumStore {
   }
 };
 
-// The autocorrelation of the function in packed words (n >= 6), each
-// Delta(a) handed to fold once (sink.h). buffer holds 2^n 64-bit entries of
-// scratch: the Walsh transform works in its lower half and hands the
-// spectrum to its upper half, where the squares' transform picks it up.
-// Throws std::bad_alloc or Interrupted.
-VX_ATTR inline void autocorrelation(const uint64_t* words, int n, int64_t* buffer,
-                                    const CoefficientSink& fold, const StopCheck& stop) {
+// The autocorrelation of the function in packed words (n >= 6): Delta(a)
+// stored as out[a] when out is given (2^n entries), else handed to fold once
+// (sink.h). buffer holds 2^n 64-bit entries of scratch: the Walsh transform
+// works in its lower half and hands the spectrum to its upper half, where
+// the squares' transform picks it up. Throws std::bad_alloc or Interrupted.
+VX_ATTR inline void autocorrelation(const uint64_t* words, int n, int64_t* buffer, int32_t* out,
+                                    const CoefficientSink* fold, const StopCheck& stop) {
   const std::size_t size = std::size_t{1} << n;
   unsigned char* raw = reinterpret_cast<unsigned char*>(buffer);
   SpectrumStore upper{raw + 4 * size, n >= kStreamLog && (reinterpret_cast<std::uintptr_t>(raw) & 31) == 0};
@@ -196,7 +218,9 @@ VX_ATTR inline void autocorrelation(const uint64_t* words, int n, int64_t* buffe
   store_fence();
   std::atomic_signal_fence(std::memory_order_seq_cst);
   StopPoller poller(stop);
-  squares_transform(buffer, n, fold, poller);
+  const DeltaTarget to{out, fold, out != nullptr && n >= kStreamLog && (reinterpret_cast<std::uintptr_t>(out) & 31) == 0};
+  squares_transform(buffer, n, to, poller);
+  store_fence();
 }
 
 }  // namespace VX_NS
