@@ -213,18 +213,28 @@ test_that("both kernel sets agree past the cached blocks of both transforms (n =
 })
 
 test_that("the sum of squares stays exact past 2^53 in both kernel sets", {
-  # f(x) = g(x1..x6) with n = 21: every W and Delta of f is 2^15 times one
-  # of g, so the sum is 2^45 times that of g, beyond 2^53 yet a double, and
-  # the squares of W reach 2^42, which the high halves of the sums carry.
+  # f(x) = g(x1..xk) with n variables: every W and Delta of f is 2^(n-k)
+  # times one of g, so the sum is 2^(3(n-k)) times that of g. The cases
+  # straddle the magnitude 2^15 at which the fold leaves its short products
+  # (an affine g puts 2^15 itself in one run), and the last is beyond 2^53
+  # yet a double, with squares of W up to 2^42.
   set.seed(5)
-  n <- 21
-  k <- 6
-  g <- sample(0:1, 2^k, replace = TRUE)
-  f <- fn(rep(g, 2^(n - k)))
-  expected <- 2^(3 * (n - k)) * acref_sum_of_squares(g, k)
+  x6 <- 0:63
+  cases <- list(
+    list(n = 15, g = bit_count(bitwAnd(x6, 37L)) %% 2L),
+    list(n = 16, g = sample(0:1, 64, replace = TRUE)),
+    list(n = 21, g = sample(0:1, 64, replace = TRUE))
+  )
+  for (case in cases) {
+    n <- case$n
+    k <- 6
+    f <- fn(rep(case$g, 2^(n - k)))
+    expected <- 2^(3 * (n - k)) * acref_sum_of_squares(case$g, k)
+    for (set in kernel_sets()) on_kernel_set(set, {
+      label <- sprintf("%s set, n = %d", set, n)
+      expect_identical(sum_of_squares_indicator(f), expected, label = label)
+      expect_identical(is_plateaued(f), acref_is_plateaued(case$g, k), label = label)
+    })
+  }
   expect_gt(expected, 2^53)
-  for (set in kernel_sets()) on_kernel_set(set, {
-    expect_identical(sum_of_squares_indicator(f), expected, label = set)
-    expect_identical(is_plateaued(f), acref_is_plateaued(g, k), label = set)
-  })
 })

@@ -105,18 +105,66 @@ VX_ATTR inline void add_moments(const int32_t* w, vq& hh, vq& hl, vq& ll, vu& la
   add_square_parts(odd, hh, hl, ll);
 }
 
+// The low halves of the 64-bit lanes of a times those of b.
+VX_ATTR inline vq mul_low(vq a, vq b) {
+#if VX_AVX2
+  __m256i x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  const __m256i p = _mm256_mul_epu32(x, y);
+  vq v;
+  std::memcpy(&v, &p, sizeof v);
+  return v;
+#else
+  return (a & 0xffffffffull) * (b & 0xffffffffull);
+#endif
+}
+
 // Adds the fold of count entries (a multiple of one vector of 32-bit lanes)
 // to acc; every |w| <= 2^30. A vector adds two products to each lane, so
 // seven vectors leave a lane below 14 2^60 < 2^64 before its halves of 32
 // bits go into the sums of acc; a spectrum of 2^30 entries adds no more
 // than 2^28 times to them.
+//
+// A run whose magnitudes all stay below 2^15 (every run up to n = 14, and
+// most of a random function's up to n = 28) has squares below 2^30, taken in
+// 32-bit lanes, and fourth powers below 2^60, one product each: it is tried
+// that way first, and its sums kept only if it was such a run.
 VX_ATTR inline void spectrum_moments(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept {
   constexpr std::size_t flush_every = 7 * lanes;
   vu largest = load<vu>(acc.largest), least = load<vu>(acc.least_below);
-  vq hh_low = load<vq>(acc.parts[0]), hh_high = load<vq>(acc.parts[1]);
-  vq hl_low = load<vq>(acc.parts[2]), hl_high = load<vq>(acc.parts[3]);
   vq ll_low = load<vq>(acc.parts[4]), ll_high = load<vq>(acc.parts[5]);
   const vq low_half = vq{} + 0xffffffffull;
+  {
+    vu small_largest = largest, small_least = least;
+    vq small_low = ll_low, small_high = ll_high;
+    vu wide = vu{};
+    for (std::size_t j = 0; j < count;) {
+      const std::size_t end = count - j > flush_every ? j + flush_every : count;
+      vq ll = vq{};
+      for (; j < end; j += lanes) {
+        const vi x = load<vi>(w + j);
+        const vu m = (vu)(x < 0 ? -x : x);
+        small_largest = m > small_largest ? m : small_largest;
+        const vu below = m - 1u;
+        small_least = below < small_least ? below : small_least;
+        wide |= m;
+        const vq sq = (vq)(m * m);
+        ll += mul_low(sq, sq) + mul_low(sq >> 32, sq >> 32);
+      }
+      small_low += ll & low_half;
+      small_high += ll >> 32;
+    }
+    if (!any_lane(wide >> 15)) {
+      store(acc.largest, small_largest);
+      store(acc.least_below, small_least);
+      store(acc.parts[4], small_low);
+      store(acc.parts[5], small_high);
+      return;
+    }
+  }
+  vq hh_low = load<vq>(acc.parts[0]), hh_high = load<vq>(acc.parts[1]);
+  vq hl_low = load<vq>(acc.parts[2]), hl_high = load<vq>(acc.parts[3]);
   for (std::size_t j = 0; j < count;) {
     const std::size_t end = count - j > flush_every ? j + flush_every : count;
     vq hh = vq{}, hl = vq{}, ll = vq{};
