@@ -10,11 +10,12 @@ namespace vantrix {
 namespace VX_NS {
 
 // First-pass blocks of 2^18 entries (2 MiB, in L3), each run in L2
-// sub-blocks of 2^15 (256 KiB); a high pass takes at most 2^9 rows of its
-// 256 KiB scratch, so that a row spans eight or more cache lines.
+// sub-blocks of 2^15 (256 KiB); a high pass takes at most 2^10 rows of its
+// 512 KiB scratch, so that a row spans eight or more cache lines and up to
+// n = 28 one high pass is all.
 constexpr int kSquaresBlockLog = 18;
 constexpr int kSquaresSubLog = 15;
-constexpr int kSquaresMaxHigh = 9;
+constexpr int kSquaresMaxHigh = 10;
 constexpr std::size_t kSquaresScratch = std::size_t{1} << 16;
 
 typedef uint32_t vh __attribute__((vector_size(sizeof(vq) / 2)));
