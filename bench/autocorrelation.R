@@ -1,23 +1,34 @@
 # Time of each autocorrelation-family routine against the routine it rests
-# on, one thread, on a random function of n = 16 .. 26 variables, with the
+# on, one thread, on a random function of n = 16 .. 28 variables, with the
 # goal each ratio must meet. The routines are called natively on the packed
 # table, made once beforehand, so the figures measure the kernels and not
 # the conversion into the packed form.
 #
 #   Rscript bench/autocorrelation.R          installs this tree into a temp library
 #   VANTRIX_LIB=dir Rscript bench/...        uses the build already in dir
-#   VANTRIX_BENCH_N="16 20"                  other sizes
+#   VANTRIX_BENCH_N="16 20"                  other sizes (30 fits in 24 GiB
+#                                            but takes minutes)
 source("tools/tree-library.R")
 lib <- tree_library()
 library(vantrix, lib.loc = lib)
 options(width = 200)
 ns <- asNamespace("vantrix")
 
-sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 18 20 22 24 26"), " +")[[1]])
+sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 18 20 22 24 26 28"), " +")[[1]])
 
+# The least time of one call over reps timings; each timing repeats the call
+# until it has run for at least 50 ms, so that small sizes, which take less
+# than the clock's millisecond, still give a figure.
 best_of <- function(run, reps) {
+  calls <- 1L
+  repeat {
+    t <- system.time(for (k in seq_len(calls)) run())[["elapsed"]]
+    if (t >= 0.05 || calls >= 2^16) break
+    calls <- calls * (if (t > 0) max(2L, as.integer(ceiling(0.06 / t))) else 16L)
+  }
   seconds <- numeric(reps)
-  for (i in seq_len(reps)) seconds[i] <- system.time(run())[["elapsed"]]
+  seconds[1] <- t / calls
+  for (i in seq_len(reps)[-1]) seconds[i] <- system.time(for (k in seq_len(calls)) run())[["elapsed"]] / calls
   min(seconds)
 }
 
@@ -27,7 +38,7 @@ for (n in sizes) {
   f <- random_boolean_function(n)
   tt <- truth_table(f)
   bits <- ns$packed_bits(f)
-  reps <- if (n >= 24) 3L else 7L
+  reps <- if (n >= 26) 3L else 5L
   walsh <- best_of(function() .Call("walshTransform", tt, n, PACKAGE = "vantrix"), reps)
   summary <- best_of(function() .Call(ns$C_walshSummary, tt, n), reps)
   add <- best_of(function() .Call("add", tt, tt, n, PACKAGE = "vantrix"), reps)

@@ -29,11 +29,8 @@ extern "C" SEXP autocorrelation(SEXP bits_arg, SEXP nvars_arg) {
   const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
   SEXP result = frame.integer_result(R_xlen_t{1} << n);
   int32_t* out = host::ints(result);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    vantrix::autocorrelation_of_packed(
-        bits, n, [out](std::size_t a, int64_t d) { out[a] = static_cast<int32_t>(d); },
-        stop);
-  });
+  vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
+  frame.run_kernel([&](const vantrix::StopCheck& stop) { vantrix::autocorrelation_of_packed(bits, n, out, nullptr, stop); });
   return frame.finish(result);
 }
 
@@ -87,17 +84,22 @@ extern "C" SEXP absoluteDistribution(SEXP bits_arg, SEXP nvars_arg, SEXP which_a
   SEXP histogram = frame.protect(Rf_allocVector(INTSXP, bins));
   uint32_t* h = reinterpret_cast<uint32_t*>(INTEGER(histogram));
   for (R_xlen_t i = 0; i < bins; ++i) h[i] = 0;
+  struct Bins {
+    uint32_t* h;
+    int shift;
+  } bins_of{h, shift};
+  const vantrix::CoefficientSink count{
+      [](void* to, std::size_t, const int32_t* values, std::size_t n_values) noexcept {
+        const Bins& b = *static_cast<const Bins*>(to);
+        for (std::size_t j = 0; j < n_values; ++j) {
+          const uint32_t v = values[j] < 0 ? 0u - static_cast<uint32_t>(values[j]) : static_cast<uint32_t>(values[j]);
+          ++b.h[v >> b.shift];
+        }
+      },
+      &bins_of};
   frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    if (which == 1) {
-      vantrix::autocorrelation_of_packed(
-          bits, n, [h, shift](std::size_t, int64_t d) { ++h[(d < 0 ? -d : d) >> shift]; }, stop);
-      return;
-    }
-    const std::size_t size = vantrix::table_size(n);
-    std::unique_ptr<int32_t[]> buffer(new int32_t[2 * size]);
-    vantrix::walsh_of_packed(bits, n, buffer.get(), buffer.get() + size, stop);
-    const int32_t* w = buffer.get() + size;
-    for (std::size_t u = 0; u < size; ++u) ++h[(w[u] < 0 ? -w[u] : w[u]) >> shift];
+    if (which == 1) vantrix::autocorrelation_fold(bits, n, count, stop);
+    else vantrix::walsh_fold_packed(bits, n, count, stop);
   });
   if (frame.failure[0] != '\0') return frame.finish(R_NilValue);
   R_xlen_t distinct = 0;

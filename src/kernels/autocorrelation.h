@@ -4,12 +4,14 @@
 // tables (entry x is bit x % 64 of little-endian word x / 64, read from bytes
 // so that no alignment is assumed), no R headers.
 //
-// Delta(a) = sum over x of (-1)^(f(x) + f(x + a)) is the Walsh-Hadamard
-// transform of W^2 divided by 2^n. Every partial sum of that transform is a
-// signed sum of squares whose total is 4^n <= 2^60, so it runs exactly in
-// int64_t. Its 2^n entries of 8 bytes are the one large buffer: the unpacked
-// table and the 32-bit spectrum live in its two halves until the squares
-// overwrite them.
+// Everything here rests on the Walsh transform of the packed words, whose
+// last pass hands the finished spectrum to a fold (sink.h) run by run, so no
+// spectrum is stored unless the fold stores it. Delta(a) = sum over x of
+// (-1)^(f(x) + f(x + a)) is the Walsh-Hadamard transform of W^2 divided by
+// 2^n, run in 64-bit lanes (simd/squares_transform.h); its 2^n entries of 8
+// bytes are the one large buffer: the 32-bit transform works in its lower
+// half and leaves the spectrum in its upper half, which the squares then
+// overwrite from below.
 #ifndef VANTRIX_KERNELS_AUTOCORRELATION_H
 #define VANTRIX_KERNELS_AUTOCORRELATION_H
 
@@ -20,7 +22,10 @@
 #include <memory>
 
 #include "bits.h"
+#include "memory.h"
 #include "packed.h"
+#include "simd.h"
+#include "sink.h"
 #include "stop.h"
 #include "transforms.h"
 
@@ -43,151 +48,135 @@ inline void store_packed_word(unsigned char* bits, std::size_t i, uint64_t w) no
   std::memcpy(bits + 8 * i, &w, sizeof w);
 }
 
-// The eight 0/1 entries of every byte value, for unpacking a byte a copy.
-struct ByteEntries {
-  int32_t row[256][8];
+// A packed table as the words the transforms read: the bytes themselves
+// where they already are such words (little-endian and aligned), else a copy.
+class PackedWords {
+ public:
+  PackedWords(const unsigned char* bits, int n) {
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__
+    if (reinterpret_cast<std::uintptr_t>(bits) % alignof(uint64_t) == 0) {
+      words_ = reinterpret_cast<const uint64_t*>(bits);
+      return;
+    }
+#endif
+    const std::size_t count = packed_words(n);
+    copy_.reset(new uint64_t[count]);
+    for (std::size_t i = 0; i < count; ++i) copy_[i] = packed_word(bits, i);
+    words_ = copy_.get();
+  }
+  const uint64_t* data() const { return words_; }
+
+ private:
+  std::unique_ptr<uint64_t[]> copy_;
+  const uint64_t* words_ = nullptr;
 };
 
-constexpr ByteEntries make_byte_entries() {
-  ByteEntries t{};
-  for (int v = 0; v < 256; ++v)
-    for (int b = 0; b < 8; ++b) t.row[v][b] = (v >> b) & 1;
-  return t;
-}
-
-inline constexpr ByteEntries kByteEntries = make_byte_entries();
-
-// Entry x of the table as 0 or 1 in table[x]; 2^n entries.
-inline void unpack_packed(const unsigned char* bits, int n, int32_t* table) noexcept {
-  const std::size_t size = table_size(n);
-  if (n < 3) {
-    for (std::size_t x = 0; x < size; ++x) table[x] = (bits[0] >> x) & 1;
+// Folds the Walsh spectrum of a packed table, each coefficient handed to
+// fold once (sink.h). Holds 2^n 32-bit entries of scratch for n >= 6.
+// Throws std::bad_alloc or Interrupted.
+inline void walsh_fold_packed(const unsigned char* bits, int n, const CoefficientSink& fold,
+                              const StopCheck& stop) {
+  PackedWords words(bits, n);
+  if (n < 6) {
+    walsh_fold_words(words.data(), n, nullptr, fold, stop);
     return;
   }
-  for (std::size_t i = 0; i < size / 8; ++i) std::memcpy(table + 8 * i, kByteEntries.row[bits[i]], 32);
+  // Left uninitialised: the transform writes every entry before it reads it.
+  std::unique_ptr<int32_t[]> work(new int32_t[table_size(n)]);
+  prefer_huge_pages(work.get(), table_size(n) * sizeof(int32_t));
+  walsh_fold_words(words.data(), n, work.get(), fold, stop);
 }
 
-// The Walsh spectrum of a packed table into spectrum, using table (2^n
-// entries, distinct from spectrum) for the unpacked entries.
-inline void walsh_of_packed(const unsigned char* bits, int n, int32_t* table, int32_t* spectrum,
-                            const StopCheck& stop) {
-  unpack_packed(bits, n, table);
-  walsh_transform(table, n, spectrum, stop);
-}
+// ---- the autocorrelation ----
 
-// ---- the 64-bit transform ----
-
-// Levels [from, to) of the transform over p[0 .. 2^to), two levels a sweep.
-inline void wht64_levels(int64_t* p, std::size_t size, int from, int to) noexcept {
-  int level = from;
-  for (; level + 1 < to; level += 2) {
-    const std::size_t h = std::size_t{1} << level;
-    for (std::size_t g = 0; g < size; g += 4 * h)
-      for (std::size_t j = g; j < g + h; ++j) {
-        const int64_t a = p[j], b = p[j + h], c = p[j + 2 * h], d = p[j + 3 * h];
-        const int64_t s = a + b, t = a - b, u = c + d, v = c - d;
-        p[j] = s + u;
-        p[j + h] = t + v;
-        p[j + 2 * h] = s - u;
-        p[j + 3 * h] = t - v;
-      }
-  }
-  if (level < to) {
-    const std::size_t h = std::size_t{1} << level;
-    for (std::size_t g = 0; g < size; g += 2 * h)
-      for (std::size_t j = g; j < g + h; ++j) {
-        const int64_t a = p[j], b = p[j + h];
-        p[j] = a + b;
-        p[j + h] = a - b;
-      }
-  }
-}
-
-// Blocks of this many entries (256 KiB) run all their low levels in cache.
-constexpr int kWht64BlockLog = 15;
-
-// The transform of 2^n int64_t entries in place, 0 <= n <= 30. fill(start,
-// count, dst) writes entries start .. start + count - 1 into dst before their
-// block is transformed; emit(index, value) receives every final entry once,
-// in no particular order. The levels above the block run three at a time, so
-// that the whole array is swept a third as often. Every partial sum must fit
-// an int64_t (true when the entries are squares of a Walsh spectrum).
-template <class Fill, class Emit>
-void wht64(int64_t* p, int n, Fill&& fill, Emit&& emit, const StopCheck& stop) {
+// Delta of a packed table: stored as out[a] when out is given (2^n
+// entries), else each Delta(a) handed to fold once, as a 32-bit value
+// (|Delta| <= 2^n), in runs as sink.h describes. Holds 2^n int64_t of
+// scratch. Throws std::bad_alloc or Interrupted.
+inline void autocorrelation_of_packed(const unsigned char* bits, int n, int32_t* out,
+                                      const CoefficientSink* fold, const StopCheck& stop) {
   const std::size_t size = table_size(n);
-  const int b = n < kWht64BlockLog ? n : kWht64BlockLog;
-  const std::size_t block = std::size_t{1} << b;
-  std::size_t since_poll = 0;
-  constexpr std::size_t poll_every = std::size_t{1} << 22;
-  for (std::size_t start = 0; start < size; start += block) {
-    fill(start, block, p + start);
-    wht64_levels(p + start, block, 0, b);
-    if (b == n)
-      for (std::size_t j = 0; j < block; ++j) emit(start + j, p[start + j]);
-    since_poll += block;
-    if (since_poll >= poll_every) {
-      since_poll = 0;
-      stop.poll();
+  PackedWords words(bits, n);
+  if (n < 6) {
+    // Too small for the vector lanes: the defining sum, from the one word.
+    const uint64_t f = words.data()[0];
+    int32_t d[32];
+    for (std::size_t a = 0; a < size; ++a) {
+      int32_t sum = 0;
+      for (std::size_t x = 0; x < size; ++x) sum += (((f >> x) ^ (f >> (x ^ a))) & 1u) != 0 ? -1 : 1;
+      d[a] = sum;
     }
+    if (out != nullptr) std::memcpy(out, d, size * sizeof(int32_t));
+    else (*fold)(0, d, size);
+    return;
   }
-  for (int level = b; level < n; level += 3) {
-    const int k = n - level < 3 ? n - level : 3;
-    const bool last = level + k == n;
-    const std::size_t h = std::size_t{1} << level;
-    const std::size_t span = h << k;
-    for (std::size_t g = 0; g < size; g += span) {
-      for (std::size_t o = g; o < g + h; ++o) {
-        int64_t r[8];
-        for (int t = 0; t < (1 << k); ++t) r[t] = p[o + t * h];
-        for (int s = 1; s < (1 << k); s <<= 1)
-          for (int t = 0; t < (1 << k); ++t)
-            if ((t & s) == 0) {
-              const int64_t x = r[t], y = r[t + s];
-              r[t] = x + y;
-              r[t + s] = x - y;
-            }
-        if (last)
-          for (int t = 0; t < (1 << k); ++t) emit(o + t * h, r[t]);
-        else
-          for (int t = 0; t < (1 << k); ++t) p[o + t * h] = r[t];
-      }
-      since_poll += span;
-      if (since_poll >= poll_every) {
-        since_poll = 0;
-        stop.poll();
-      }
-    }
-  }
+  // Aligned to 32 bytes, so that the stores can bypass the caches.
+  std::unique_ptr<int64_t[]> held(new int64_t[size + 4]);
+  int64_t* buffer = held.get() + (4 - (reinterpret_cast<std::uintptr_t>(held.get()) % 32) / 8) % 4;
+  prefer_huge_pages(buffer, size * sizeof(int64_t));
+  kernels().autocorrelation(words.data(), n, buffer, out, fold, stop);
 }
 
-// Delta of a packed table, each entry handed to emit(a, Delta(a)) once.
-// Holds 2^n int64_t of scratch. Throws std::bad_alloc or Interrupted.
-template <class Emit>
-void autocorrelation_of_packed(const unsigned char* bits, int n, Emit&& emit, const StopCheck& stop) {
-  const std::size_t size = table_size(n);
-  std::unique_ptr<int64_t[]> buffer(new int64_t[size]);
-  prefer_huge_pages(buffer.get(), size * sizeof(int64_t));
-  // Table in the low half, spectrum in the high half of the same bytes.
-  unsigned char* raw = reinterpret_cast<unsigned char*>(buffer.get());
-  int32_t* table = reinterpret_cast<int32_t*>(raw);
-  int32_t* spectrum = reinterpret_cast<int32_t*>(raw + size * sizeof(int32_t));
-  walsh_of_packed(bits, n, table, spectrum, stop);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  // Square u lands on bytes [8u, 8u + 8), which never reach W(v) for v > u
-  // (bytes from 4 * 2^n + 4v on): going upwards, every W is read before it is
-  // overwritten. The reads go through memcpy so the compiler keeps that order.
-  const unsigned char* w_bytes = raw + size * sizeof(int32_t);
-  const int shift = n;
-  auto fill = [w_bytes](std::size_t start, std::size_t count, int64_t* dst) {
+inline void autocorrelation_fold(const unsigned char* bits, int n, const CoefficientSink& fold,
+                                 const StopCheck& stop) {
+  autocorrelation_of_packed(bits, n, nullptr, &fold, stop);
+}
+
+// The largest |Delta(a)| and the lightest a with Delta(a) != 0, both over
+// a != 0, folded run by run (a CoefficientSink).
+class AutocorrelationFold {
+ public:
+  explicit AutocorrelationFold(int n) : lightest_(n + 1) {}
+
+  CoefficientSink sink() { return CoefficientSink{&AutocorrelationFold::take, this}; }
+
+  int64_t largest() const { return largest_; }
+  int lightest() const { return lightest_; }
+
+  // Runs of any length and start; the aligned pieces of 256 take the vector
+  // loops of the kernel set.
+  void add(std::size_t first, const int32_t* d, std::size_t count) noexcept {
+    std::size_t j = 0;
+    if (first == 0) {
+      // Delta(0) = 2^n belongs to neither: the first piece runs here.
+      j = count < 256 ? count : 256;
+      plain(1, d + 1, j - 1);
+    }
+    if (j == count) return;
+    const Kernels& set = kernels();
+    if ((first + j) % 256 == 0 && (count - j) % 256 == 0) {
+      largest_ = set.max_magnitude(d + j, count - j, largest_);
+      if (lightest_ > 1) lightest_ = set.lightest_nonzero(d + j, first + j, count - j, lightest_);
+      return;
+    }
+    if (count % 64 == 0 && lightest_ == 1) {
+      // Rows of the last pass shorter than 256, once the order is final.
+      largest_ = set.max_magnitude(d + j, count - j, largest_);
+      return;
+    }
+    plain(first + j, d + j, count - j);
+  }
+
+ private:
+  static void take(void* self, std::size_t first, const int32_t* values, std::size_t count) noexcept {
+    static_cast<AutocorrelationFold*>(self)->add(first, values, count);
+  }
+
+  void plain(std::size_t first, const int32_t* d, std::size_t count) noexcept {
     for (std::size_t j = 0; j < count; ++j) {
-      int32_t w;
-      std::memcpy(&w, w_bytes + 4 * (start + j), sizeof w);
-      dst[j] = static_cast<int64_t>(w) * w;
+      // |Delta| <= 2^30: the negation cannot overflow; unsigned all the same.
+      const uint32_t m = d[j] < 0 ? 0u - static_cast<uint32_t>(d[j]) : static_cast<uint32_t>(d[j]);
+      largest_ = m > largest_ ? m : largest_;
+      if (d[j] != 0) {
+        const int k = bit_count(static_cast<uint64_t>(first + j));
+        lightest_ = k < lightest_ ? k : lightest_;
+      }
     }
-  };
-  auto scaled = [&emit, shift](std::size_t a, int64_t v) { emit(a, v / (int64_t{1} << shift)); };
-  wht64(buffer.get(), n, fill, scaled, stop);
-}
+  }
+
+  uint32_t largest_ = 0;
+  int lightest_;
+};
 
 struct AutocorrelationSummary {
   int64_t absolute_indicator;  // max |Delta(a)| over a != 0; 0 when n = 0
@@ -196,21 +185,9 @@ struct AutocorrelationSummary {
 
 inline AutocorrelationSummary autocorrelation_summary(const unsigned char* bits, int n,
                                                       const StopCheck& stop) {
-  int64_t largest = 0;
-  int lightest = n + 1;  // lightest a != 0 with Delta(a) != 0
-  autocorrelation_of_packed(
-      bits, n,
-      [&](std::size_t a, int64_t d) {
-        if (a == 0) return;
-        const int64_t m = d < 0 ? -d : d;
-        largest = m > largest ? m : largest;
-        if (d != 0) {
-          const int k = __builtin_popcountll(a);
-          lightest = k < lightest ? k : lightest;
-        }
-      },
-      stop);
-  return AutocorrelationSummary{largest, lightest - 1};
+  AutocorrelationFold fold(n);
+  autocorrelation_fold(bits, n, fold.sink(), stop);
+  return AutocorrelationSummary{fold.largest(), fold.lightest() - 1};
 }
 
 // ---- folds of the Walsh spectrum ----
@@ -221,29 +198,45 @@ struct SpectrumFolds {
   uint32_t min_nonzero;             // min |W(u)| over W(u) != 0
 };
 
-inline SpectrumFolds fold_spectrum(const int32_t* w, std::size_t size) noexcept {
-  unsigned __int128 total = 0;
-  uint32_t largest = 0, smallest = UINT32_MAX;
-  // Within a chunk of 2^8 entries, each W^4 <= 2^120 / 2^8 could still
-  // overflow 64 bits, so every term is widened; the multiply is one
-  // instruction and memory, not arithmetic, bounds this loop.
-  for (std::size_t u = 0; u < size; ++u) {
-    const uint32_t m = w[u] < 0 ? 0u - static_cast<uint32_t>(w[u]) : static_cast<uint32_t>(w[u]);
-    const uint64_t sq = static_cast<uint64_t>(m) * m;
-    total += static_cast<unsigned __int128>(sq) * sq;
-    largest = m > largest ? m : largest;
-    const uint32_t candidate = m == 0 ? UINT32_MAX : m;
-    smallest = candidate < smallest ? candidate : smallest;
+// SpectrumMoments run by run (a CoefficientSink): the kernel set's loops
+// over whole pieces of 64, plain ones for what is left (the whole spectrum
+// of n < 6).
+class MomentsFold {
+ public:
+  CoefficientSink sink() { return CoefficientSink{&MomentsFold::take, this}; }
+  SpectrumFolds result() const {
+    const uint32_t largest = lanes_.max_magnitude(), least = lanes_.least_nonzero();
+    return SpectrumFolds{lanes_.fourth_powers() + fourth_powers_, largest > largest_ ? largest : largest_,
+                         least < least_ ? least : least_};
   }
-  return SpectrumFolds{total, largest, smallest};
-}
+
+  void add(const int32_t* w, std::size_t count) noexcept {
+    const std::size_t vector_part = count & ~std::size_t{63};
+    if (vector_part > 0) kernels().spectrum_moments(w, vector_part, lanes_);
+    for (std::size_t j = vector_part; j < count; ++j) {
+      const uint32_t m = w[j] < 0 ? 0u - static_cast<uint32_t>(w[j]) : static_cast<uint32_t>(w[j]);
+      const uint64_t sq = static_cast<uint64_t>(m) * m;
+      fourth_powers_ += static_cast<unsigned __int128>(sq) * sq;
+      largest_ = m > largest_ ? m : largest_;
+      if (m != 0 && m < least_) least_ = m;
+    }
+  }
+
+ private:
+  static void take(void* self, std::size_t, const int32_t* values, std::size_t count) noexcept {
+    static_cast<MomentsFold*>(self)->add(values, count);
+  }
+
+  SpectrumMoments lanes_;
+  unsigned __int128 fourth_powers_ = 0;
+  uint32_t largest_ = 0;
+  uint32_t least_ = UINT32_MAX;
+};
 
 inline SpectrumFolds spectrum_folds(const unsigned char* bits, int n, const StopCheck& stop) {
-  const std::size_t size = table_size(n);
-  std::unique_ptr<int32_t[]> buffer(new int32_t[2 * size]);
-  prefer_huge_pages(buffer.get(), 2 * size * sizeof(int32_t));
-  walsh_of_packed(bits, n, buffer.get(), buffer.get() + size, stop);
-  return fold_spectrum(buffer.get() + size, size);
+  MomentsFold fold;
+  walsh_fold_packed(bits, n, fold.sink(), stop);
+  return fold.result();
 }
 
 // ---- linear structures ----
@@ -274,33 +267,11 @@ inline bool insert_reduced(uint32_t* by_pivot, uint32_t& pivots, uint32_t v) noe
   return true;
 }
 
-inline LinearStructureSpace linear_structure_space(const unsigned char* bits, int n,
-                                                   const StopCheck& stop) {
-  const std::size_t size = table_size(n);
-  uint32_t span[32] = {0};
-  uint32_t pivots = 0;
-  int rank = 0;
-  uint32_t origin = 0;
-  {
-    std::unique_ptr<int32_t[]> buffer(new int32_t[2 * size]);
-    prefer_huge_pages(buffer.get(), 2 * size * sizeof(int32_t));
-    const int32_t* w = buffer.get() + size;
-    walsh_of_packed(bits, n, buffer.get(), buffer.get() + size, stop);
-    std::size_t u = 0;
-    while (w[u] == 0) ++u;  // Parseval: some W(u) is nonzero
-    origin = static_cast<uint32_t>(u);
-    // Once the span is everything, no later u can change the answer.
-    for (++u; u < size && rank < n; ++u) {
-      if (w[u] == 0) continue;
-      if (insert_reduced(span, pivots, static_cast<uint32_t>(u) ^ origin)) ++rank;
-      if ((u & ((std::size_t{1} << 22) - 1)) == 0) stop.poll();
-    }
-  }
-  // V: one vector for each coordinate j that is no pivot of the span, with
-  // bit j and, at each pivot p_i, the bit j of the span vector d_i, so that
-  // it is orthogonal to every d_i.
-  LinearStructureSpace space;
-  uint32_t v_by_pivot[32] = {0};
+// The space orthogonal to the span of a reduced basis (by pivot) in n bits,
+// as a reduced basis of its own: one vector for each coordinate j that is no
+// pivot of the span, with bit j and, at each pivot p_i, the bit j of the
+// span vector d_i, so that it is orthogonal to every d_i.
+inline uint32_t orthogonal_space(const uint32_t* span, uint32_t pivots, int n, uint32_t* by_pivot) noexcept {
   uint32_t v_pivots = 0;
   for (int j = 0; j < n; ++j) {
     if ((pivots >> j) & 1u) continue;
@@ -309,12 +280,100 @@ inline LinearStructureSpace linear_structure_space(const unsigned char* bits, in
       const int i = __builtin_ctz(q);
       if ((span[i] >> j) & 1u) v |= uint32_t{1} << i;
     }
-    insert_reduced(v_by_pivot, v_pivots, v);
+    insert_reduced(by_pivot, v_pivots, v);
   }
+  return v_pivots;
+}
+
+// The span of {u + u0 : W(u) != 0}, u0 the first such u it meets, folded run
+// by run (a CoefficientSink). The runs go through the kernel set's scan for
+// a nonzero W(u) with u + u0 outside the span so far: outside it exactly
+// when some vector orthogonal to the span has an odd AND with u + u0. Each
+// such u grows the span, so there are at most n of them; once the span is
+// everything no run is read.
+class LinearStructureFold {
+ public:
+  explicit LinearStructureFold(int n) : n_(n) {}
+
+  CoefficientSink sink() { return CoefficientSink{&LinearStructureFold::take, this}; }
+
+  void add(std::size_t first, const int32_t* w, std::size_t count) noexcept {
+    if (count % 64 != 0) {
+      // The whole spectrum of n < 6.
+      for (std::size_t j = 0; j < count; ++j)
+        if (w[j] != 0) include(static_cast<uint32_t>(first + j));
+      return;
+    }
+    std::size_t j = 0;
+    while (j < count && rank_ < n_) {
+      // With no u0 yet, every syndrome is 1: the scan stops at the first
+      // nonzero coefficient.
+      const uint32_t start = found_ ? syndrome(static_cast<uint32_t>(first + j) ^ origin_) : 1u;
+      const std::size_t k = kernels().off_syndrome(w + j, count - j, first + j, start, columns_);
+      if (k == count - j) return;
+      include(static_cast<uint32_t>(first + j + k));
+      // The scan resumes at the start of that group of 64: what it passed
+      // there lies in the span already, which has only grown.
+      j += k & ~std::size_t{63};
+    }
+  }
+
+  uint32_t origin() const { return origin_; }
+  uint32_t pivots() const { return pivots_; }
+  const uint32_t* span() const { return span_; }
+
+ private:
+  static void take(void* self, std::size_t first, const int32_t* values, std::size_t count) noexcept {
+    static_cast<LinearStructureFold*>(self)->add(first, values, count);
+  }
+
+  uint32_t syndrome(uint32_t x) const noexcept {
+    uint32_t s = 0;
+    for (; x != 0; x &= x - 1) s ^= columns_[__builtin_ctz(x)];
+    return s;
+  }
+
+  // u has W(u) != 0: u0, or one more vector for the span.
+  void include(uint32_t u) noexcept {
+    if (!found_) {
+      found_ = true;
+      origin_ = u;
+    } else if (rank_ == n_ || !insert_reduced(span_, pivots_, u ^ origin_)) {
+      return;
+    } else {
+      ++rank_;
+    }
+    // Syndromes against the orthogonal space: bit i of columns_[b] is bit b
+    // of its i-th vector.
+    uint32_t by_pivot[32] = {0};
+    const uint32_t v_pivots = orthogonal_space(span_, pivots_, n_, by_pivot);
+    for (int b = 0; b < 32; ++b) columns_[b] = 0;
+    int i = 0;
+    for (uint32_t q = v_pivots; q != 0; q &= q - 1, ++i)
+      for (int b = 0; b < n_; ++b)
+        columns_[b] |= ((by_pivot[__builtin_ctz(q)] >> b) & 1u) << i;
+  }
+
+  int n_;
+  bool found_ = false;
+  uint32_t origin_ = 0;
+  uint32_t span_[32] = {0};
+  uint32_t pivots_ = 0;
+  int rank_ = 0;
+  uint32_t columns_[32] = {0};
+};
+
+inline LinearStructureSpace linear_structure_space(const unsigned char* bits, int n,
+                                                   const StopCheck& stop) {
+  LinearStructureFold fold(n);
+  walsh_fold_packed(bits, n, fold.sink(), stop);
+  LinearStructureSpace space;
+  uint32_t v_by_pivot[32] = {0};
+  const uint32_t v_pivots = orthogonal_space(fold.span(), fold.pivots(), n, v_by_pivot);
   for (uint32_t q = v_pivots; q != 0; q &= q - 1) {
     const uint32_t v = v_by_pivot[__builtin_ctz(q)];
     space.basis[space.dimension] = v;
-    space.values[space.dimension] = static_cast<uint32_t>(__builtin_popcount(v & origin) & 1);
+    space.values[space.dimension] = static_cast<uint32_t>(__builtin_popcount(v & fold.origin()) & 1);
     ++space.dimension;
   }
   return space;

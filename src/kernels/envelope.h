@@ -9,9 +9,8 @@
 #include <memory>
 
 #include "autocorrelation.h"
-#include "memory.h"
+#include "sink.h"
 #include "stop.h"
-#include "transforms.h"
 
 namespace vantrix {
 
@@ -41,28 +40,31 @@ struct Envelope {
   }
 };
 
-// The Walsh spectrum's envelope. The spectrum is the only scratch: the
-// table is unpacked into the same array, which the transform accepts,
-// since each leaf reads its 64 entries before it writes them. 4 bytes an
-// input (4 GiB at n = 30). Throws std::bad_alloc or Interrupted.
+// Envelope::add over each run of a fold (a CoefficientSink).
+inline CoefficientSink envelope_sink(Envelope& e) {
+  return CoefficientSink{[](void* self, std::size_t first, const int32_t* values, std::size_t count) noexcept {
+                           Envelope& to = *static_cast<Envelope*>(self);
+                           for (std::size_t j = 0; j < count; ++j) to.add(first + j, values[j]);
+                         },
+                         &e};
+}
+
+// The Walsh spectrum's envelope, folded from the transform's last pass
+// with 4 bytes an input of scratch (4 GiB at n = 30). Throws
+// std::bad_alloc or Interrupted.
 inline void walsh_envelope(const unsigned char* bits, int n, int b, Envelope& e, const StopCheck& stop) {
-  const std::size_t size = table_size(n);
-  std::unique_ptr<int32_t[]> w(new int32_t[size]);
-  prefer_huge_pages(w.get(), size * sizeof(int32_t));
-  unpack_packed(bits, n, w.get());
-  walsh_transform(w.get(), n, w.get(), stop);
   e.shift = n - b;
   e.reset(std::size_t{1} << b);
-  for (std::size_t u = 0; u < size; ++u) e.add(u, w[u]);
+  walsh_fold_packed(bits, n, envelope_sink(e), stop);
 }
 
 // The same of the autocorrelation, from its 64-bit transform (8 bytes an
-// input), whose entries arrive in no particular order.
+// input).
 inline void autocorrelation_envelope(const unsigned char* bits, int n, int b, Envelope& e,
                                      const StopCheck& stop) {
   e.shift = n - b;
   e.reset(std::size_t{1} << b);
-  autocorrelation_of_packed(bits, n, [&e](std::size_t a, int64_t d) { e.add(a, d); }, stop);
+  autocorrelation_fold(bits, n, envelope_sink(e), stop);
 }
 
 }  // namespace vantrix

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@
 #include "simd/packed_transform.h"
 #include "simd/elementwise.h"
 #include "simd/small_functions.h"
+#include "simd/spectrum_folds.h"
+#include "simd/squares_transform.h"
 #undef VX_NS
 #undef VX_AVX2
 #undef VX_ATTR
@@ -51,6 +54,8 @@
 #include "simd/packed_transform.h"
 #include "simd/elementwise.h"
 #include "simd/small_functions.h"
+#include "simd/spectrum_folds.h"
+#include "simd/squares_transform.h"
 #undef VX_NS
 #undef VX_AVX2
 #undef VX_ATTR
@@ -76,20 +81,27 @@ struct Kernels {
   uint32_t (*max_magnitude)(const int32_t* w, std::size_t count, uint32_t m) noexcept;
   int (*lightest_nonzero)(const int32_t* w, std::size_t first, std::size_t count, int bound) noexcept;
   void (*small_profile)(const uint64_t* words, int n, unsigned items, FunctionProfile& profile);
+  void (*spectrum_moments)(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept;
+  std::size_t (*off_syndrome)(const int32_t* w, std::size_t count, std::size_t first, uint32_t start,
+                              const uint32_t* columns) noexcept;
+  void (*autocorrelation)(const uint64_t* words, int n, int64_t* buffer, int32_t* out,
+                          const CoefficientSink* fold, const StopCheck& stop);
 };
 
 inline constexpr Kernels kPortableKernels = {
     "portable",           portable::walsh, portable::walsh_fold, portable::walsh_fold_words,
     portable::mobius_values, portable::mobius_bits,
     portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
-    portable::max_magnitude, portable::lightest_nonzero, portable::small_profile};
+    portable::max_magnitude, portable::lightest_nonzero, portable::small_profile,
+    portable::spectrum_moments, portable::off_syndrome, portable::autocorrelation};
 
 #if VANTRIX_HAVE_AVX2_PATH
 inline constexpr Kernels kAvx2Kernels = {
     "avx2",           avx2::walsh, avx2::walsh_fold, avx2::walsh_fold_words,
     avx2::mobius_values, avx2::mobius_bits,
     avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
-    avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profile};
+    avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profile,
+    avx2::spectrum_moments, avx2::off_syndrome, avx2::autocorrelation};
 #endif
 
 // The best set this processor runs.

@@ -121,3 +121,24 @@ acref_random_tables <- function(n) {
   }
   lapply(out, as.integer)
 }
+
+# A random table of n >= 2 variables with f(x + a) = f(x) + c for the two
+# random directions a of a reduced pair (each without the other's highest
+# bit) and random constants c: x is reduced along both before a random g
+# reads it, and the bits at the two pivots carry the constants.
+acref_planted_structures <- function(n) {
+  x <- acref_inputs(n)
+  pivots <- sort(sample(0:(n - 1), 2))
+  low <- function(p) if (p == 0) 0L else sample(0:(2^p - 1), 1)
+  a1 <- 2^pivots[1] + low(pivots[1])
+  a2 <- 2^pivots[2] + low(pivots[2])
+  if (bitwAnd(a2, 2^pivots[1]) != 0) a2 <- bitwXor(a2, a1)
+  has <- function(v, p) bitwAnd(bitwShiftR(v, p), 1L)
+  reduced <- bitwXor(x, has(x, pivots[2]) * a2)
+  reduced <- bitwXor(reduced, has(reduced, pivots[1]) * a1)
+  g <- sample(0:1, 2^n, replace = TRUE)
+  c <- sample(0:1, 2, replace = TRUE)
+  tt <- bitwXor(g[reduced + 1], bitwXor(c[1] * has(bitwXor(x, has(x, pivots[2]) * a2), pivots[1]),
+                                        c[2] * has(x, pivots[2])))
+  list(table = as.integer(tt), directions = c(a1, a2), values = c[1:2])
+}

@@ -140,3 +140,101 @@ test_that("bad directions and functions are classed errors", {
     expect_error(g(1:4), class = "vantrix_error_type")
   }
 })
+
+kernel_sets <- function() {
+  if (identical(native("simdPath", "auto"), "avx2")) c("avx2", "portable") else "portable"
+}
+
+on_kernel_set <- function(set, code) {
+  native("simdPath", if (set == "portable") "portable" else "auto")
+  on.exit(native("simdPath", "auto"))
+  force(code)
+}
+
+test_that("both kernel sets fold every run length the spectra come in (n = 0 to 10)", {
+  # Runs of the whole spectrum (n < 6), of 64 .. 2^10 in one piece, and
+  # structures planted at random directions, low bits included, so that
+  # the scan for the span of the support meets them in every position.
+  set.seed(20241222)
+  for (set in kernel_sets()) on_kernel_set(set, {
+    for (n in 0:10) {
+      tables <- acref_random_tables(n)
+      if (n >= 2) tables$planted <- acref_planted_structures(n)$table
+      for (kind in names(tables)) {
+        tt <- tables[[kind]]
+        f <- fn(tt)
+        label <- sprintf("%s set, %s function, n = %d", set, kind, n)
+        d <- acref_autocorrelation(tt, n)
+        expect_identical(autocorrelation(f), d, label = label)
+        expect_identical(absolute_indicator(f), acref_absolute_indicator(tt, n), label = label)
+        expect_identical(propagation_criterion(f), acref_propagation(tt, n), label = label)
+        expect_identical(sum_of_squares_indicator(f), acref_sum_of_squares(tt, n), label = label)
+        expect_identical(absolute_autocorrelation(f), acref_distribution(d), label = label)
+        expect_identical(absolute_walsh_spectrum(f), acref_distribution(acref_walsh(tt, n)),
+                         label = label)
+        expect_identical(linear_structures(f), acref_linear_structures(tt, n), label = label)
+        expect_identical(is_plateaued(f), acref_is_plateaued(tt, n), label = label)
+        expect_identical(is_near_bent(f), acref_is_near_bent(tt, n), label = label)
+      }
+    }
+  })
+})
+
+test_that("both kernel sets agree past the cached blocks of both transforms (n = 19 to 21)", {
+  # From n = 19 the 64-bit transform runs a high pass and the rows of the
+  # Walsh transform's last pass are shorter than 256.
+  set.seed(31)
+  for (n in 19:21) {
+    planted <- acref_planted_structures(n)
+    f <- fn(planted$table)
+    directions <- c(1, 2^n - 1, 2^18 + 7, planted$directions, sample(2^n - 1, 2))
+    for (set in kernel_sets()) on_kernel_set(set, {
+      label <- sprintf("%s set, n = %d", set, n)
+      d <- autocorrelation(f)
+      w <- walsh_spectrum(f)
+      expect_identical(sum(as.double(d)), as.double(w[1])^2, label = label)
+      expect_identical(sum_of_squares_indicator(f), sum(as.double(d)^2), label = label)
+      expect_identical(absolute_indicator(f), max(abs(d[-1])), label = label)
+      expect_identical(absolute_autocorrelation(f), acref_distribution(d), label = label)
+      expect_identical(absolute_walsh_spectrum(f), acref_distribution(w), label = label)
+      m <- abs(w)
+      expect_identical(is_plateaued(f), length(unique(m[m != 0])) == 1L, label = label)
+      for (a in directions) {
+        expect_identical(d[a + 1], as.integer(2^n - 2 * hamming_weight(derivative(f, a))),
+                         label = sprintf("%s, a = %d", label, a))
+      }
+      ls <- linear_structures(f)
+      expect_true(all(planted$directions %in% ls$direction), label = label)
+      expect_identical(ls$value[match(planted$directions, ls$direction)], as.integer(planted$values),
+                       label = label)
+      expect_identical(ls$direction, which(abs(d) == 2^n) - 1L, label = label)
+    })
+  }
+})
+
+test_that("the sum of squares stays exact past 2^53 in both kernel sets", {
+  # f(x) = g(x1..xk) with n variables: every W and Delta of f is 2^(n-k)
+  # times one of g, so the sum is 2^(3(n-k)) times that of g. The cases
+  # straddle the magnitude 2^15 at which the fold leaves its short products
+  # (an affine g puts 2^15 itself in one run), and the last is beyond 2^53
+  # yet a double, with squares of W up to 2^42.
+  set.seed(5)
+  x6 <- 0:63
+  cases <- list(
+    list(n = 15, g = bit_count(bitwAnd(x6, 37L)) %% 2L),
+    list(n = 16, g = sample(0:1, 64, replace = TRUE)),
+    list(n = 21, g = sample(0:1, 64, replace = TRUE))
+  )
+  for (case in cases) {
+    n <- case$n
+    k <- 6
+    f <- fn(rep(case$g, 2^(n - k)))
+    expected <- 2^(3 * (n - k)) * acref_sum_of_squares(case$g, k)
+    for (set in kernel_sets()) on_kernel_set(set, {
+      label <- sprintf("%s set, n = %d", set, n)
+      expect_identical(sum_of_squares_indicator(f), expected, label = label)
+      expect_identical(is_plateaued(f), acref_is_plateaued(case$g, k), label = label)
+    })
+  }
+  expect_gt(expected, 2^53)
+})

@@ -1,0 +1,228 @@
+// The Walsh-Hadamard transform, in 64-bit lanes, of the squares of a 32-bit
+// Walsh spectrum, divided by 2^n as its last pass hands it on: the
+// autocorrelation. Every partial sum is a signed sum of squares of total
+// 4^n <= 2^60, so the lanes never overflow; they are unsigned only so that
+// the arithmetic is defined either way. Compiled once per instruction set
+// (see vector.h), with the butterflies and high passes of the 32-bit
+// transforms.
+
+namespace vantrix {
+namespace VX_NS {
+
+// First-pass blocks of 2^18 entries (2 MiB, in L3), each run in L2
+// sub-blocks of 2^15 (256 KiB); a high pass takes at most 2^10 rows of its
+// 512 KiB scratch, so that a row spans eight or more cache lines and up to
+// n = 28 one high pass is all.
+constexpr int kSquaresBlockLog = 18;
+constexpr int kSquaresSubLog = 15;
+constexpr int kSquaresMaxHigh = 10;
+constexpr std::size_t kSquaresScratch = std::size_t{1} << 16;
+
+typedef uint32_t vh __attribute__((vector_size(sizeof(vq) / 2)));
+
+// The levels whose partners share one vector of 64-bit lanes.
+VX_ATTR inline vq intra_wide(vq v) {
+#if VX_AVX2
+  vq s = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+  v = __builtin_shufflevector(v + s, s - v, 0, 5, 2, 7);
+  s = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+  v = __builtin_shufflevector(v + s, s - v, 0, 1, 6, 7);
+#else
+  const vq s = __builtin_shufflevector(v, v, 1, 0);
+  v = __builtin_shufflevector(v + s, s - v, 0, 3);
+#endif
+  return v;
+}
+
+// The squares of one vector's worth of 32-bit entries read from bytes.
+VX_ATTR inline vq squares_at(const unsigned char* w) {
+#if VX_AVX2
+  __m128i x;
+  std::memcpy(&x, w, sizeof x);
+  const __m256i y = _mm256_cvtepi32_epi64(x);
+  const __m256i s = _mm256_mul_epi32(y, y);
+  vq v;
+  std::memcpy(&v, &s, sizeof v);
+  return v;
+#else
+  vq v;
+  for (int k = 0; k < wide_lanes; ++k) {
+    int32_t x;
+    std::memcpy(&x, w + 4 * k, sizeof x);
+    v[k] = static_cast<uint64_t>(static_cast<int64_t>(x) * x);
+  }
+  return v;
+#endif
+}
+
+// Entries of the transform (multiples of 2^n) as the 32-bit values they
+// are once divided: a logical shift keeps the low 32 bits of the quotient
+// right for negative entries too, as 2^(64 - n) is a multiple of 2^32.
+VX_ATTR inline void divided(const uint64_t* src, std::size_t count, int n, int32_t* dst, bool stream = false) {
+  for (std::size_t i = 0; i < count; i += 2 * wide_lanes) {
+    const vh low = __builtin_convertvector(load<vq>(src + i) >> n, vh);
+    const vh high = __builtin_convertvector(load<vq>(src + i + wide_lanes) >> n, vh);
+#if VX_AVX2
+    const vu v = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    const vu v = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+#endif
+    put(dst + i, v, stream);
+  }
+}
+
+// The L levels above the sub-blocks of a block (2^L sub-blocks of h
+// entries in src), on the way out to dst: the block is read once more from
+// the cache and written once, past the caches with stream set.
+template <int L>
+VX_ATTR void levels_out(const uint64_t* src, uint64_t* dst, std::size_t h, bool stream) {
+  constexpr int count = 1 << L;
+  for (std::size_t o = 0; o < h; o += wide_lanes) {
+    vq r[count];
+#pragma GCC unroll 8
+    for (int k = 0; k < count; ++k) r[k] = load<vq>(src + o + k * h);
+    radix<WalshOp, L>(r);
+#pragma GCC unroll 8
+    for (int k = 0; k < count; ++k) put(dst + o + k * h, r[k], stream);
+  }
+}
+
+// Where Delta goes: stored at its index in out (2^n entries, past the
+// caches with stream set), or else handed to fold.
+struct DeltaTarget {
+  int32_t* out;
+  const CoefficientSink* fold;
+  bool stream;
+};
+
+// Hands the finished rows of the last high pass, divided by 2^n, to the
+// target; rows hold at least one vector of 32-bit lanes.
+struct DividingSink {
+  DeltaTarget to;
+  int n;
+  std::vector<int32_t> row;
+  VX_ATTR void put(std::size_t index, vq v) {
+    uint64_t values[2 * wide_lanes] = {};
+    store(values, v);
+    divided(values, 2 * wide_lanes, n, row.data());
+    if (to.out != nullptr) std::memcpy(to.out + index, row.data(), sizeof(int32_t) * wide_lanes);
+    else (*to.fold)(index, row.data(), wide_lanes);
+  }
+  VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
+                        const uint64_t* scratch) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (to.out != nullptr) {
+        divided(scratch + r * cols, cols, n, to.out + first + r * stride, to.stream);
+        continue;
+      }
+      divided(scratch + r * cols, cols, n, row.data());
+      (*to.fold)(first + r * stride, row.data(), cols);
+    }
+  }
+};
+
+// buffer holds 2^n 64-bit entries, n >= 6, and W(u) as a 32-bit entry u of
+// its upper half (bytes 4 * 2^n on). fold receives Delta(a) = (the transform
+// of W^2)(a) / 2^n for every a, in runs as sink.h describes; buffer is left
+// holding partial sums. The first pass reads block after block upwards and
+// writes each block below what it read, so that no W is overwritten before
+// it is read. Throws std::bad_alloc (2.8 MiB of scratch) or Interrupted.
+VX_ATTR inline void squares_transform(int64_t* buffer, int n, const DeltaTarget& to, StopPoller& poller) {
+  const std::size_t size = std::size_t{1} << n;
+  uint64_t* p = reinterpret_cast<uint64_t*>(buffer);
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(buffer) + 4 * size;
+  const int b = n < kSquaresBlockLog ? n : kSquaresBlockLog;
+  const int sub = b < kSquaresSubLog ? b : kSquaresSubLog;
+  const std::size_t block = std::size_t{1} << b, sub_size = std::size_t{1} << sub;
+  constexpr int lane_log = __builtin_ctz(wide_lanes);
+  // A block as large as the table runs in place, else in a local block
+  // that stays cached and goes out past the caches. In place, each square
+  // is stored below every W still unread (its 8 bytes end by 8 (u + 1) <=
+  // 4 (2^n + u + 1)), so the squares can go upwards in the buffer itself.
+  std::unique_ptr<uint64_t[]> held(b == n ? nullptr : new uint64_t[block]);
+  uint64_t* local = b == n ? p : held.get();
+  const bool stream = n + 1 >= kStreamLog && (reinterpret_cast<std::uintptr_t>(p) & 31) == 0;
+  for (std::size_t start = 0; start < size; start += block) {
+    for (std::size_t s = 0; s < block; s += sub_size) {
+      // Eight vectors at a time take their first levels in registers.
+      for (std::size_t j = s; j < s + sub_size; j += 8 * wide_lanes) {
+        vq r[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) r[k] = intra_wide(squares_at(w + 4 * (start + j + k * wide_lanes)));
+        radix<WalshOp, 3>(r);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) store(local + j + k * wide_lanes, r[k]);
+      }
+      levels_blocked<WalshOp, vq, uint64_t>(local + s, lane_log + 3, sub);
+    }
+    if (b == n) {
+      // One block was the whole transform: hand it over from the cache.
+      levels<WalshOp, vq, uint64_t>(local, block, sub, b);
+      if (to.out != nullptr) {
+        divided(local, size, n, to.out);
+        return;
+      }
+      const std::size_t run = size < 256 ? size : 256;
+      alignas(32) int32_t values[256];
+      for (std::size_t j = 0; j < size; j += run) {
+        divided(local + j, run, n, values);
+        (*to.fold)(j, values, run);
+      }
+      return;
+    }
+    // Every W of this block is read; the stores go below the W still unread.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    static_assert(kSquaresBlockLog - kSquaresSubLog <= 3, "one pass above the sub-blocks");
+    switch (b - sub) {
+      case 3: levels_out<3>(local, p + start, sub_size, stream); break;
+      case 2: levels_out<2>(local, p + start, sub_size, stream); break;
+      case 1: levels_out<1>(local, p + start, sub_size, stream); break;
+      default: levels_out<0>(local, p + start, sub_size, stream); break;
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    poller.done(block);
+  }
+  store_fence();
+  DividingSink last{to, n, std::vector<int32_t>(kSquaresScratch)};
+  high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller, true);
+}
+
+// Stores the runs of a spectrum at their place in a table of 32-bit
+// entries, past the caches when the table is large.
+struct SpectrumStore {
+  unsigned char* table;
+  bool stream;
+  VX_ATTR static void take(void* self, std::size_t first, const int32_t* values, std::size_t count) noexcept {
+    const SpectrumStore& s = *static_cast<const SpectrumStore*>(self);
+    // A run of fewer than a vector is the whole of a small spectrum.
+    if (count % lanes != 0 || !s.stream) {
+      std::memcpy(s.table + 4 * first, values, 4 * count);
+      return;
+    }
+    put_row<vu>(reinterpret_cast<uint32_t*>(s.table) + first, reinterpret_cast<const uint32_t*>(values),
+                count, true);
+  }
+};
+
+// The autocorrelation of the function in packed words (n >= 6): Delta(a)
+// stored as out[a] when out is given (2^n entries), else handed to fold once
+// (sink.h). buffer holds 2^n 64-bit entries of scratch: the Walsh transform
+// works in its lower half and hands the spectrum to its upper half, where
+// the squares' transform picks it up. Throws std::bad_alloc or Interrupted.
+VX_ATTR inline void autocorrelation(const uint64_t* words, int n, int64_t* buffer, int32_t* out,
+                                    const CoefficientSink* fold, const StopCheck& stop) {
+  const std::size_t size = std::size_t{1} << n;
+  unsigned char* raw = reinterpret_cast<unsigned char*>(buffer);
+  SpectrumStore upper{raw + 4 * size, n >= kStreamLog && (reinterpret_cast<std::uintptr_t>(raw) & 31) == 0};
+  walsh_fold_words(words, n, reinterpret_cast<int32_t*>(raw), CoefficientSink{&SpectrumStore::take, &upper},
+                   stop);
+  store_fence();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  StopPoller poller(stop);
+  const DeltaTarget to{out, fold, out != nullptr && n >= kStreamLog && (reinterpret_cast<std::uintptr_t>(out) & 31) == 0};
+  squares_transform(buffer, n, to, poller);
+  store_fence();
+}
+
+}  // namespace VX_NS
+}  // namespace vantrix
