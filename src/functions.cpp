@@ -90,44 +90,84 @@ SEXP new_functions(host::Frame& frame, R_xlen_t count, Count n_of, Fill fill) {
 
 }  // namespace
 
-// Integer matrix, one row a function, columns weight, degree, max |W|,
-// W(0), correlation-immunity order, algebraic immunity; `items` says which
-// to compute (the rest, and every column of a missing element, are NA).
-extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg, SEXP range) {
+// The values the batch routines return, one column a code; the profile
+// items each needs. Nonlinearity and bentness are finished here, so that R
+// does no arithmetic over the whole vector.
+namespace {
+
+enum ProfileColumn { kColumnWeight = 0, kColumnDegree, kColumnMaxWalsh, kColumnWalshZero,
+                     kColumnCorrelation, kColumnImmunity, kColumnNonlinearity, kColumnBent,
+                     kColumnCodes };
+
+unsigned column_items(int code) {
+  switch (code) {
+    case kColumnWeight: return vantrix::kProfileWeight;
+    case kColumnDegree: return vantrix::kProfileDegree;
+    case kColumnImmunity: return vantrix::kProfileDegree | vantrix::kProfileImmunity;
+    default: return vantrix::kProfileWalsh;
+  }
+}
+
+int32_t column_value(int code, const vantrix::FunctionProfile& p, int n) {
+  switch (code) {
+    case kColumnWeight: return p.weight;
+    case kColumnDegree: return p.degree;
+    case kColumnMaxWalsh: return p.max_walsh;
+    case kColumnWalshZero: return p.walsh_zero;
+    case kColumnCorrelation: return p.correlation_order;
+    case kColumnImmunity: return p.immunity;
+    case kColumnNonlinearity: return static_cast<int32_t>(((int64_t{1} << n) - p.max_walsh) / 2);
+    default: return n % 2 == 0 && int64_t{p.max_walsh} == (int64_t{1} << (n / 2));
+  }
+}
+
+}  // namespace
+
+// A list with one vector a code of `columns` (integer; logical for
+// bentness), one entry a function, NA for a missing element. `range`:
+// c(first element, count), 0-based, a chunk read in place without slicing
+// the vector in R; NULL for all of it.
+extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
   host::Frame frame;
   check_vector(frame, nvars, bits);
-  const unsigned items = static_cast<unsigned>(Rf_asInteger(items_arg));
-  // The elements first .. first + count - 1 (0-based) of the vector: a
-  // chunk read in place, without slicing the vector in R.
+  if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > kColumnCodes) frame.fail("%s", "bad profile columns.");
+  const int ncolumns = static_cast<int>(XLENGTH(columns));
+  int code[kColumnCodes];
+  unsigned items = 0;
+  for (int j = 0; j < ncolumns; ++j) {
+    code[j] = INTEGER(columns)[j];
+    if (code[j] < 0 || code[j] >= kColumnCodes) frame.fail("%s", "bad profile columns.");
+    items |= column_items(code[j]);
+  }
   const R_xlen_t first = range == R_NilValue ? 0 : static_cast<R_xlen_t>(REAL(range)[0]);
   const R_xlen_t count = range == R_NilValue ? XLENGTH(nvars) : static_cast<R_xlen_t>(REAL(range)[1]);
   if (first < 0 || count < 0 || first + count > XLENGTH(nvars)) frame.fail("%s", "chunk outside the vector.");
-  SEXP result = frame.protect(Rf_allocMatrix(INTSXP, static_cast<int>(count), 6));
-  int* out = INTEGER(result);
-  for (R_xlen_t i = 0; i < 6 * count; ++i) out[i] = NA_INTEGER;
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, ncolumns));
+  int* out[kColumnCodes];
+  for (int j = 0; j < ncolumns; ++j) {
+    SEXP column = Rf_allocVector(code[j] == kColumnBent ? LGLSXP : INTSXP, count);
+    SET_VECTOR_ELT(result, j, column);
+    out[j] = code[j] == kColumnBent ? LOGICAL(column) : INTEGER(column);
+  }
   // Read (and check) every element before any C++ scratch exists; R owns
   // this block, so a refusal below leaks nothing.
   Element* read = reinterpret_cast<Element*>(R_alloc(count > 0 ? count : 1, sizeof(Element)));
   for (R_xlen_t i = 0; i < count; ++i) read[i] = read_element(frame, nvars, bits, first + i);
-  const vantrix::ImmunityOptions options = host::immunity_options(frame);
+  const vantrix::ImmunityOptions options =
+      (items & vantrix::kProfileImmunity) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
   R_xlen_t over_budget = -1;
   vantrix::ImmunityResult budget;
   frame.run_kernel([&](const vantrix::StopCheck& stop) {
     std::size_t pending = 0;
     for (R_xlen_t i = 0; i < count; ++i) {
       const Element& e = read[i];
-      if (e.n == kMissing) continue;
+      if (e.n == kMissing) {
+        for (int j = 0; j < ncolumns; ++j) out[j][i] = NA_INTEGER;
+        continue;
+      }
       vantrix::ImmunityResult detail;
       const vantrix::FunctionProfile p = vantrix::profile_function(e.words, e.n, items, options, stop, &detail);
-      auto put = [&](int column, unsigned item, int32_t value) {
-        if (items & item) out[i + column * count] = value;
-      };
-      put(0, vantrix::kProfileWeight, p.weight);
-      put(1, vantrix::kProfileDegree, p.degree);
-      put(2, vantrix::kProfileWalsh, p.max_walsh);
-      put(3, vantrix::kProfileWalsh, p.walsh_zero);
-      put(4, vantrix::kProfileWalsh, p.correlation_order);
-      put(5, vantrix::kProfileImmunity, p.immunity);
+      for (int j = 0; j < ncolumns; ++j) out[j][i] = column_value(code[j], p, e.n);
       if (detail.over_budget) {
         over_budget = i;
         budget = detail;
@@ -145,7 +185,8 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg, SEXP rang
     std::snprintf(message, sizeof message,
                   "algebraic immunity of element %lld (n = %d): degree %d needs %.0f bytes (planned %.3g s), "
                   "more than the budget of %.0f bytes (option `vantrix.immunity_memory`); nothing was computed.",
-                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget], budget.reached + 1,
+                  static_cast<long long>(first + over_budget) + 1, INTEGER(nvars)[first + over_budget],
+                  budget.reached + 1,
                   static_cast<double>(budget.needed), budget.seconds, static_cast<double>(options.memory_budget));
     raise_classed(frame, "budget", message);
   }

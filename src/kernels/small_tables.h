@@ -132,6 +132,27 @@ constexpr LinearTables make_linear_tables() {
 
 inline constexpr LinearTables kLinear = make_linear_tables();
 
+// The Walsh transform of every 8-entry table, the entries being the bits of
+// the index: row b, lane u is the sum over x < 8 of (-1)^(b_x + u.x). The
+// small-function kernels start their spectra from these rows, which stands
+// for the three lowest butterfly levels.
+struct ByteWalsh {
+  int16_t row[256][8];
+};
+
+constexpr ByteWalsh make_byte_walsh() {
+  ByteWalsh t{};
+  for (int b = 0; b < 256; ++b)
+    for (int u = 0; u < 8; ++u) {
+      int sum = 0;
+      for (int x = 0; x < 8; ++x) sum += (((b >> x) ^ bit_count(static_cast<uint64_t>(u & x))) & 1) ? -1 : 1;
+      t.row[b][u] = static_cast<int16_t>(sum);
+    }
+  return t;
+}
+
+inline constexpr ByteWalsh kByteWalsh = make_byte_walsh();
+
 // Bit u of the mask is set when u (0..63) has weight k.
 constexpr uint64_t weight_mask(int k) {
   uint64_t m = 0;
