@@ -7,11 +7,12 @@
 // is fixed by its values on the inputs of weight <= e ("low points"); each
 // other input x of the side gives one equation, whose odd coefficients are
 // the low y <= x with binom(|x| - |y| - 1, e - |y|) odd, which by Lucas's
-// theorem means (e - |y|) AND NOT (|x| - |y| - 1) is 0.
+// theorem means (e - |y|) AND NOT (|x| - |y| - 1) is 0. The tables hold
+// the system by columns: for each low point, the set of inputs whose
+// equation has it, so that restricting the system to a side is one AND.
 #ifndef VANTRIX_KERNELS_SMALL_TABLES_H
 #define VANTRIX_KERNELS_SMALL_TABLES_H
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,8 +24,8 @@
 namespace vantrix {
 
 constexpr int kSmallMaxVars = 10;
-// Low points of 10 variables up to weight 4: 386, so seven words a row.
-constexpr int kSmallRowWords = 8;
+// Low points of 10 variables up to weight 4, the most a system has.
+constexpr int kSmallMaxLow = 386;
 
 enum ProfileItem : unsigned {
   kProfileWeight = 1,
@@ -44,18 +45,18 @@ struct FunctionProfile {
 
 namespace small_tables {
 
-using Row = std::array<uint64_t, kSmallRowWords>;
-
-// For one (n, e): the low points in index order; for every input x above
-// weight e the low points with an odd coefficient in x's equation, as a row
-// over low-point indices; and those inputs in a scrambled order, so that the
-// first equations a side offers are unlike each other and usually reach
-// full rank soon.
+// For one (n, e), bit sets over the 2^n inputs being `words` words (2 below
+// 7 variables, the second zero, so that a set fills a vector of the
+// kernels): the low points in index order, their index by input (-1 above
+// weight e) and their set, and for low point j, words [j * words, (j + 1)
+// words) of `column`, the inputs above weight e whose equations have an odd
+// coefficient at j.
 struct Degree {
   int n = 0, e = 0, words = 0;
   std::vector<uint32_t> low;
-  std::vector<Row> equation;   // by input x; zero rows for low x
-  std::vector<uint32_t> order; // the inputs above weight e, scrambled
+  std::vector<int16_t> index;
+  std::vector<uint64_t> low_set;
+  std::vector<uint64_t> column;
 };
 
 inline Degree make_degree(int n, int e) {
@@ -63,36 +64,26 @@ inline Degree make_degree(int n, int e) {
   d.n = n;
   d.e = e;
   const uint32_t size = uint32_t{1} << n;
-  std::vector<int> index(size, -1);
+  d.words = n >= 7 ? static_cast<int>(size / 64) : 2;
+  d.index.assign(size, -1);
+  d.low_set.assign(static_cast<std::size_t>(d.words), 0);
   for (uint32_t y = 0; y < size; ++y)
     if (bit_count(y) <= e) {
-      index[y] = static_cast<int>(d.low.size());
+      d.index[y] = static_cast<int16_t>(d.low.size());
       d.low.push_back(y);
+      d.low_set[y >> 6] |= uint64_t{1} << (y & 63);
     }
-  d.words = static_cast<int>((d.low.size() + 63) / 64);
-  d.equation.assign(size, Row{});
+  d.column.assign(d.low.size() * static_cast<std::size_t>(d.words), 0);
   for (uint32_t x = 0; x < size; ++x) {
     const int wx = bit_count(x);
     if (wx <= e) continue;
-    d.order.push_back(x);
     // Every low y below x: the submasks of x of weight <= e.
     for (uint32_t y = x;; y = (y - 1) & x) {
       const int wy = bit_count(y);
-      if (wy <= e && ((e - wy) & ~(wx - wy - 1)) == 0) {
-        const int j = index[y];
-        d.equation[x][j >> 6] |= uint64_t{1} << (j & 63);
-      }
+      if (wy <= e && ((e - wy) & ~(wx - wy - 1)) == 0)
+        d.column[static_cast<std::size_t>(d.index[y]) * d.words + (x >> 6)] |= uint64_t{1} << (x & 63);
       if (y == 0) break;
     }
-  }
-  // A fixed shuffle (a linear congruential walk), the same on every run.
-  uint64_t state = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(n) << 8) ^ static_cast<uint64_t>(e);
-  for (std::size_t i = d.order.size(); i > 1; --i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    const std::size_t j = static_cast<std::size_t>((state >> 33) % i);
-    const uint32_t t = d.order[i - 1];
-    d.order[i - 1] = d.order[j];
-    d.order[j] = t;
   }
   return d;
 }
@@ -107,6 +98,16 @@ inline const Degree& degree_table(int n, int e) {
 }
 
 inline bool member(const uint64_t* side, uint32_t x) noexcept { return (side[x >> 6] >> (x & 63)) & 1u; }
+
+// The word with its bits in the opposite order.
+constexpr uint64_t reverse_bits(uint64_t x) noexcept {
+  x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+  x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+  x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+  x = ((x >> 8) & 0x00FF00FF00FF00FFull) | ((x & 0x00FF00FF00FF00FFull) << 8);
+  x = ((x >> 16) & 0x0000FFFF0000FFFFull) | ((x & 0x0000FFFF0000FFFFull) << 16);
+  return (x >> 32) | (x << 32);
+}
 
 // Truth table of x(i+1) on 64 inputs.
 constexpr uint64_t kVariable[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull,

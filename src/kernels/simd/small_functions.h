@@ -161,102 +161,90 @@ VX_ATTR inline SmallSpectrum small_spectrum(const uint64_t* words, int n) noexce
   }
 }
 
-// Whether the side's equations, restricted to the unknown columns, reach
-// full rank. Column by column: each unknown takes a pivot among the rows
-// not used yet and is cleared from the rows below by a masked XOR, with no
-// branch to mispredict and no chain of dependent loads; a column without a
-// pivot settles it. The first equations, in the table's scrambled order,
-// usually suffice: the elimination runs on unknowns + kSpareRows of them,
-// and only when a column finds no pivot there on all of them. W words a
-// row, known at compile time so that the loops unroll.
-constexpr int kSpareRows = 16;
+// Whether the unknown columns of the system, restricted to the equations of
+// `rows` (a bit set over the inputs), are independent: then only zero
+// solves it. Each column is a bit set of W words over the inputs, held in
+// one vector; column by column, the first row left with a 1 there becomes
+// its pivot and is added to the other rows with a 1 there, which in columns
+// is one masked XOR of each later column. A column left without a row
+// depends on the earlier ones.
+template <int W> struct ColumnVector;
+template <> struct ColumnVector<2> { typedef uint64_t type __attribute__((vector_size(16))); };
+template <> struct ColumnVector<4> { typedef uint64_t type __attribute__((vector_size(32))); };
+template <> struct ColumnVector<8> { typedef uint64_t type __attribute__((vector_size(64))); };
+template <> struct ColumnVector<16> { typedef uint64_t type __attribute__((vector_size(128))); };
 
 template <int W>
-VX_ATTR inline bool eliminate(uint64_t (*rows)[W], int count, const small_tables::Row& unknown) {
-  int rank = 0;
-  for (int w = 0; w < W; ++w)
-    for (uint64_t columns = unknown[w]; columns != 0; columns &= columns - 1) {
-      const int bit = __builtin_ctzll(columns);
-      int pivot = rank;
-      while (pivot < count && ((rows[pivot][w] >> bit) & 1u) == 0) ++pivot;
-      if (pivot == count) return false;
-      if (pivot != rank)
-        for (int k = 0; k < W; ++k) {
-          const uint64_t swap = rows[pivot][k];
-          rows[pivot][k] = rows[rank][k];
-          rows[rank][k] = swap;
-        }
-      const uint64_t* p = rows[rank];
-      for (int i = rank + 1; i < count; ++i) {
-        const uint64_t take = uint64_t{0} - ((rows[i][w] >> bit) & 1u);
-        for (int k = w; k < W; ++k) rows[i][k] ^= p[k] & take;
-      }
-      ++rank;
-    }
-  return true;
-}
-
-template <int W>
-VX_ATTR inline bool full_rank(const small_tables::Degree& d, const uint64_t* side, uint32_t t,
-                              const small_tables::Row& unknown, int unknowns) {
-  uint64_t rows[512][W];
-  const int limit = unknowns + kSpareRows;
+VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uint64_t* rows,
+                                        const uint64_t* unknown) {
+  typedef typename ColumnVector<W>::type vc;
+  // Copied in with memcpy rather than load(): vectors wider than the
+  // instruction set never cross a function boundary.
+  vc column[kSmallMaxLow];
+  vc on;
+  std::memcpy(&on, rows, sizeof on);
   int count = 0;
-  std::size_t next = 0;
-  const std::size_t total = d.order.size();
-  for (; next < total && count < limit; ++next) {
-    const uint32_t x = d.order[next];
-    if (!small_tables::member(side, x ^ t)) continue;
-    for (int w = 0; w < W; ++w) rows[count][w] = d.equation[x][w] & unknown[w];
-    ++count;
+  for (int w = 0; w < W; ++w)
+    for (uint64_t set = unknown[w]; set != 0; set &= set - 1) {
+      const uint32_t y = 64 * static_cast<uint32_t>(w) + static_cast<uint32_t>(__builtin_ctzll(set));
+      std::memcpy(&column[count], &d.column[static_cast<std::size_t>(d.index[y]) * W], sizeof on);
+      column[count++] &= on;
+    }
+  vc left = on;
+  for (int c = 0; c < count; ++c) {
+    vc others = column[c] & left;
+    int w = 0;
+    while (w < W && others[w] == 0) ++w;
+    if (w == W) return false;
+    const int bit = __builtin_ctzll(others[w]);
+    others[w] &= others[w] - 1;
+    left[w] &= ~(uint64_t{1} << bit);
+    for (int k = c + 1; k < count; ++k) {
+      const uint64_t take = uint64_t{0} - ((column[k][w] >> bit) & 1u);
+      column[k] ^= others & take;
+    }
   }
-  if (count < unknowns) return false;
-  if (next == total) return eliminate<W>(rows, count, unknown);
-  // Kept aside so that a second attempt starts from the rows as built.
-  uint64_t first[512][W];
-  for (int i = 0; i < count; ++i)
-    for (int w = 0; w < W; ++w) first[i][w] = rows[i][w];
-  if (eliminate<W>(rows, count, unknown)) return true;
-  for (int i = 0; i < count; ++i)
-    for (int w = 0; w < W; ++w) rows[i][w] = first[i][w];
-  for (; next < total; ++next) {
-    const uint32_t x = d.order[next];
-    if (!small_tables::member(side, x ^ t)) continue;
-    for (int w = 0; w < W; ++w) rows[count][w] = d.equation[x][w] & unknown[w];
-    ++count;
-  }
-  return eliminate<W>(rows, count, unknown);
+  return true;
 }
 
 // Whether a nonzero polynomial of degree <= e (e >= 2) vanishes on every
 // input of side, a bit set over the 2^n inputs holding `points` of them.
 // With fewer points than such polynomials have coefficients one always
 // does. Otherwise the side is read through the translate x -> x XOR t,
-// t = 0 or all ones, that holds more of its low points, which leaves fewer
-// unknowns.
+// t = 0 or all ones (the table reversed), that holds more of the low
+// points, which leaves fewer unknowns: the low points off the side.
 VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n, int e) {
   const small_tables::Degree& d = small_tables::degree_table(n, e);
   if (points < d.low.size()) return true;
-  const uint32_t all = (uint32_t{1} << n) - 1;
-  int on_plain = 0, on_flipped = 0;
-  for (uint32_t y : d.low) {
-    on_plain += small_tables::member(side, y);
-    on_flipped += small_tables::member(side, y ^ all);
-  }
-  const uint32_t t = on_flipped > on_plain ? all : 0;
-  small_tables::Row unknown{};
-  int unknowns = 0;
-  for (std::size_t j = 0; j < d.low.size(); ++j)
-    if (!small_tables::member(side, d.low[j] ^ t)) {
-      unknown[j >> 6] |= uint64_t{1} << (j & 63);
-      ++unknowns;
+  const int words = d.words;
+  uint64_t plain[16] = {0}, flipped[16] = {0};
+  if (n <= 6) {
+    plain[0] = side[0];
+    flipped[0] = small_tables::reverse_bits(side[0]) >> (64 - (1u << n));
+  } else {
+    for (int w = 0; w < words; ++w) {
+      plain[w] = side[w];
+      flipped[w] = small_tables::reverse_bits(side[words - 1 - w]);
     }
-  if (unknowns == 0) return false;
-  switch (d.words) {
-    case 1: return !full_rank<1>(d, side, t, unknown, unknowns);
-    case 2: return !full_rank<2>(d, side, t, unknown, unknowns);
-    case 3: case 4: return !full_rank<4>(d, side, t, unknown, unknowns);
-    default: return !full_rank<8>(d, side, t, unknown, unknowns);
+  }
+  int on_plain = 0, on_flipped = 0;
+  for (int w = 0; w < words; ++w) {
+    on_plain += ones(plain[w] & d.low_set[w]);
+    on_flipped += ones(flipped[w] & d.low_set[w]);
+  }
+  const uint64_t* rows = on_flipped > on_plain ? flipped : plain;
+  uint64_t unknown[16];
+  uint64_t any = 0;
+  for (int w = 0; w < words; ++w) {
+    unknown[w] = d.low_set[w] & ~rows[w];
+    any |= unknown[w];
+  }
+  if (any == 0) return false;
+  switch (words) {
+    case 2: return !columns_independent<2>(d, rows, unknown);
+    case 4: return !columns_independent<4>(d, rows, unknown);
+    case 8: return !columns_independent<8>(d, rows, unknown);
+    default: return !columns_independent<16>(d, rows, unknown);
   }
 }
 
