@@ -32,35 +32,43 @@ struct Element {
   const uint64_t* words = nullptr;
 };
 
-Element read_element(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t i) {
-  Element e;
-  const int n = INTEGER(nvars)[i];
-  if (n == NA_INTEGER) return e;
-  SEXP w = VECTOR_ELT(bits, i);
+// The refusals of read_element(), kept out of its way: the batch routines
+// read millions of elements a second.
+[[noreturn]] __attribute__((noinline, cold)) void refuse_element(host::Frame& frame, R_xlen_t i, int n,
+                                                                 int what) {
   char message[200];
-  if (n < 0 || n > host::max_vars) {
+  const long long element = static_cast<long long>(i) + 1;
+  if (what == 0)
     std::snprintf(message, sizeof message,
-                  "element %lld is a damaged boolean_function: it has n = %d; n runs from 0 to 30.",
-                  static_cast<long long>(i) + 1, n);
-    raise_classed(frame, "type", message);
-  }
-  const R_xlen_t ints = static_cast<R_xlen_t>(words_bytes(n) / 4);
-  if (TYPEOF(w) != INTSXP || XLENGTH(w) != ints) {
+                  "element %lld is a damaged boolean_function: it has n = %d; n runs from 0 to 30.", element, n);
+  else if (what == 1)
     std::snprintf(message, sizeof message,
                   "element %lld is a damaged boolean_function: its table must be %lld packed "
                   "integers for n = %d.",
-                  static_cast<long long>(i) + 1, static_cast<long long>(ints), n);
-    raise_classed(frame, "type", message);
-  }
+                  element, static_cast<long long>(words_bytes(n) / 4), n);
+  else
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: bits past entry 2^%d are set.", element, n);
+  raise_classed(frame, "type", message);
+}
+
+// nvars: the integers of the vector's `n`.
+inline Element read_element(host::Frame& frame, const int* nvars, SEXP bits, R_xlen_t i) {
+  Element e;
+  const int n = nvars[i];
+  if (n == NA_INTEGER) return e;
+  if (n < 0 || n > host::max_vars) refuse_element(frame, i, n, 0);
+  SEXP w = VECTOR_ELT(bits, i);
+  if (TYPEOF(w) != INTSXP || XLENGTH(w) != static_cast<R_xlen_t>(words_bytes(n) / 4))
+    refuse_element(frame, i, n, 1);
   e.n = n;
   e.words = reinterpret_cast<const uint64_t*>(INTEGER(w));
-  if ((e.words[0] & ~vantrix::used_bits(n)) != 0) {
-    std::snprintf(message, sizeof message,
-                  "element %lld is a damaged boolean_function: bits past entry 2^%d are set.",
-                  static_cast<long long>(i) + 1, n);
-    raise_classed(frame, "type", message);
-  }
+  if ((e.words[0] & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, 2);
   return e;
+}
+
+inline Element read_element(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t i) {
+  return read_element(frame, INTEGER(nvars), bits, i);
 }
 
 void check_vector(host::Frame& frame, SEXP nvars, SEXP bits) {
@@ -108,16 +116,25 @@ unsigned column_items(int code) {
   }
 }
 
-int32_t column_value(int code, const vantrix::FunctionProfile& p, int n) {
+// Column `code` of a block of profiles, the elements' as read.
+void fill_column(int code, const vantrix::FunctionProfile* p, const Element* e, R_xlen_t count, int* out) {
+  auto fill = [&](auto value) {
+    for (R_xlen_t i = 0; i < count; ++i) out[i] = e[i].n == kMissing ? NA_INTEGER : value(p[i], e[i].n);
+  };
+  using Profile = vantrix::FunctionProfile;
   switch (code) {
-    case kColumnWeight: return p.weight;
-    case kColumnDegree: return p.degree;
-    case kColumnMaxWalsh: return p.max_walsh;
-    case kColumnWalshZero: return p.walsh_zero;
-    case kColumnCorrelation: return p.correlation_order;
-    case kColumnImmunity: return p.immunity;
-    case kColumnNonlinearity: return static_cast<int32_t>(((int64_t{1} << n) - p.max_walsh) / 2);
-    default: return n % 2 == 0 && int64_t{p.max_walsh} == (int64_t{1} << (n / 2));
+    case kColumnWeight: return fill([](const Profile& q, int) { return q.weight; });
+    case kColumnDegree: return fill([](const Profile& q, int) { return q.degree; });
+    case kColumnMaxWalsh: return fill([](const Profile& q, int) { return q.max_walsh; });
+    case kColumnWalshZero: return fill([](const Profile& q, int) { return q.walsh_zero; });
+    case kColumnCorrelation: return fill([](const Profile& q, int) { return q.correlation_order; });
+    case kColumnImmunity: return fill([](const Profile& q, int) { return q.immunity; });
+    case kColumnNonlinearity:
+      return fill([](const Profile& q, int n) { return static_cast<int32_t>(((int64_t{1} << n) - q.max_walsh) / 2); });
+    default:
+      return fill([](const Profile& q, int n) {
+        return static_cast<int32_t>(n % 2 == 0 && int64_t{q.max_walsh} == (int64_t{1} << (n / 2)));
+      });
   }
 }
 
@@ -149,37 +166,43 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
     SET_VECTOR_ELT(result, j, column);
     out[j] = code[j] == kColumnBent ? LOGICAL(column) : INTEGER(column);
   }
-  // Read (and check) every element before any C++ scratch exists; R owns
-  // this block, so a refusal below leaks nothing.
-  Element* read = reinterpret_cast<Element*>(R_alloc(count > 0 ? count : 1, sizeof(Element)));
-  for (R_xlen_t i = 0; i < count; ++i) read[i] = read_element(frame, nvars, bits, first + i);
+  const int* n_of = INTEGER(nvars);
   const vantrix::ImmunityOptions options =
       (items & vantrix::kProfileImmunity) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
   R_xlen_t over_budget = -1;
   vantrix::ImmunityResult budget;
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    std::size_t pending = 0;
-    for (R_xlen_t i = 0; i < count; ++i) {
-      const Element& e = read[i];
-      if (e.n == kMissing) {
-        for (int j = 0; j < ncolumns; ++j) out[j][i] = NA_INTEGER;
-        continue;
-      }
+  // Block by block: the elements read (and checked) while no C++ object
+  // is alive, then profiled, then written out column by column. Both
+  // blocks are plain arrays that stay in the first-level cache.
+  constexpr R_xlen_t kBlock = 512;
+  Element read[kBlock];
+  vantrix::FunctionProfile profiles[kBlock];
+  std::size_t pending = 0;
+  for (R_xlen_t start = 0; start < count && over_budget < 0 && !frame.failed(); start += kBlock) {
+    const R_xlen_t size = count - start < kBlock ? count - start : kBlock;
+    for (R_xlen_t i = 0; i < size; ++i) read[i] = read_element(frame, n_of, bits, first + start + i);
+    frame.run_kernel([&](const vantrix::StopCheck& stop) {
+      // Only a function above the small kernels' range fills it in.
       vantrix::ImmunityResult detail;
-      const vantrix::FunctionProfile p = vantrix::profile_function(e.words, e.n, items, options, stop, &detail);
-      for (int j = 0; j < ncolumns; ++j) out[j][i] = column_value(code[j], p, e.n);
-      if (detail.over_budget) {
-        over_budget = i;
-        budget = detail;
-        return;
+      for (R_xlen_t i = 0; i < size; ++i) {
+        const Element& e = read[i];
+        if (e.n == kMissing) continue;
+        profiles[i] = vantrix::profile_function(e.words, e.n, items, options, stop, &detail);
+        if (detail.over_budget) {
+          over_budget = start + i;
+          budget = detail;
+          return;
+        }
+        pending += vantrix::table_size(e.n);
+        if (pending >= (std::size_t{1} << 22)) {
+          pending = 0;
+          stop.poll();
+        }
       }
-      pending += vantrix::table_size(e.n);
-      if (pending >= (std::size_t{1} << 22)) {
-        pending = 0;
-        stop.poll();
-      }
-    }
-  });
+    });
+    if (over_budget >= 0 || frame.failed()) break;
+    for (int j = 0; j < ncolumns; ++j) fill_column(code[j], profiles, read, size, out[j] + start);
+  }
   if (over_budget >= 0 && !frame.failed() && budget.up_front) {
     char message[256];
     std::snprintf(message, sizeof message,

@@ -15,8 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 #include "bits.h"
@@ -45,9 +43,8 @@ struct FunctionProfile {
 
 namespace small_tables {
 
-// For one (n, e), bit sets over the 2^n inputs being `words` words (2 below
-// 7 variables, the second zero, so that a set fills a vector of the
-// kernels): the low points in index order, their index by input (-1 above
+// For one (n, e), bit sets over the 2^n inputs being `words` words (one up
+// to 6 variables): the low points in index order, their index by input (-1 above
 // weight e) and their set, and for low point j, words [j * words, (j + 1)
 // words) of `column`, the inputs above weight e whose equations have an odd
 // coefficient at j.
@@ -64,7 +61,7 @@ inline Degree make_degree(int n, int e) {
   d.n = n;
   d.e = e;
   const uint32_t size = uint32_t{1} << n;
-  d.words = n >= 7 ? static_cast<int>(size / 64) : 2;
+  d.words = n >= 6 ? static_cast<int>(size / 64) : 1;
   d.index.assign(size, -1);
   d.low_set.assign(static_cast<std::size_t>(d.words), 0);
   for (uint32_t y = 0; y < size; ++y)
@@ -88,14 +85,50 @@ inline Degree make_degree(int n, int e) {
   return d;
 }
 
-// Made on first use and kept; call_once keeps that safe should a caller
-// ever run it from several threads of its own.
-inline const Degree& degree_table(int n, int e) {
-  static std::unique_ptr<Degree> tables[kSmallMaxVars + 1][kSmallMaxVars / 2 + 1];
-  static std::once_flag once[kSmallMaxVars + 1][kSmallMaxVars / 2 + 1];
-  std::call_once(once[n][e], [&] { tables[n][e].reset(new Degree(make_degree(n, e))); });
-  return *tables[n][e];
+// The tables of n variables, for every degree e up to ceil(n / 2), made
+// on first use and kept. A function-local static is made once even should
+// a caller run this from several threads of its own, and finding it made
+// costs one load, not the thread-local state of call_once.
+template <int N>
+inline const std::vector<Degree>& degree_tables() {
+  static const std::vector<Degree> tables = [] {
+    std::vector<Degree> t;
+    for (int e = 0; e <= (N + 1) / 2; ++e) t.push_back(make_degree(N, e));
+    return t;
+  }();
+  return tables;
 }
+
+inline const Degree& degree_table(int n, int e) {
+  switch (n) {
+    case 0: return degree_tables<0>()[e];
+    case 1: return degree_tables<1>()[e];
+    case 2: return degree_tables<2>()[e];
+    case 3: return degree_tables<3>()[e];
+    case 4: return degree_tables<4>()[e];
+    case 5: return degree_tables<5>()[e];
+    case 6: return degree_tables<6>()[e];
+    case 7: return degree_tables<7>()[e];
+    case 8: return degree_tables<8>()[e];
+    case 9: return degree_tables<9>()[e];
+    default: return degree_tables<10>()[e];
+  }
+}
+
+// The number of low points of (n, e): sum of binom(n, i) for i <= e.
+struct LowCounts {
+  uint16_t count[kSmallMaxVars + 1][kSmallMaxVars + 1];
+};
+
+constexpr LowCounts make_low_counts() {
+  LowCounts t{};
+  for (int n = 0; n <= kSmallMaxVars; ++n)
+    for (uint32_t y = 0; y < (uint32_t{1} << n); ++y)
+      for (int e = bit_count(y); e <= kSmallMaxVars; ++e) ++t.count[n][e];
+  return t;
+}
+
+inline constexpr LowCounts kLowCounts = make_low_counts();
 
 inline bool member(const uint64_t* side, uint32_t x) noexcept { return (side[x >> 6] >> (x & 63)) & 1u; }
 

@@ -161,25 +161,34 @@ VX_ATTR inline SmallSpectrum small_spectrum(const uint64_t* words, int n) noexce
   }
 }
 
-// Whether the unknown columns of the system, restricted to the equations of
-// `rows` (a bit set over the inputs), are independent: then only zero
-// solves it. Each column is a bit set of W words over the inputs, held in
-// one vector; column by column, the first row left with a 1 there becomes
-// its pivot and is added to the other rows with a 1 there, which in columns
-// is one masked XOR of each later column. A column left without a row
-// depends on the earlier ones.
+// A bit set over the inputs of W words, in one vector (one word up to 6
+// variables); word() and clear() read and change one of its words.
 template <int W> struct ColumnVector;
+template <> struct ColumnVector<1> { typedef uint64_t type; };
 template <> struct ColumnVector<2> { typedef uint64_t type __attribute__((vector_size(16))); };
 template <> struct ColumnVector<4> { typedef uint64_t type __attribute__((vector_size(32))); };
 template <> struct ColumnVector<8> { typedef uint64_t type __attribute__((vector_size(64))); };
 template <> struct ColumnVector<16> { typedef uint64_t type __attribute__((vector_size(128))); };
 
+VX_ATTR inline uint64_t word(uint64_t v, int) noexcept { return v; }
+template <class V>
+VX_ATTR inline uint64_t word(const V& v, int w) noexcept { return v[w]; }
+VX_ATTR inline void clear(uint64_t& v, int, uint64_t bits) noexcept { v &= ~bits; }
+template <class V>
+VX_ATTR inline void clear(V& v, int w, uint64_t bits) noexcept { v[w] &= ~bits; }
+
+// Whether the unknown columns of the system (the low points of `unknown`),
+// restricted to the equations of `rows`, are independent: then only zero
+// solves it. Each column is a bit set over the inputs; column by column,
+// the first row left with a 1 there becomes its pivot and is added to the
+// other rows with a 1 there, which in columns is one masked XOR of each
+// later column. A column left without a row depends on the earlier ones.
+// The sets are copied with memcpy rather than load(): vectors wider than
+// the instruction set never cross a function boundary.
 template <int W>
 VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uint64_t* rows,
                                         const uint64_t* unknown) {
   typedef typename ColumnVector<W>::type vc;
-  // Copied in with memcpy rather than load(): vectors wider than the
-  // instruction set never cross a function boundary.
   vc column[kSmallMaxLow];
   vc on;
   std::memcpy(&on, rows, sizeof on);
@@ -194,57 +203,59 @@ VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uin
   for (int c = 0; c < count; ++c) {
     vc others = column[c] & left;
     int w = 0;
-    while (w < W && others[w] == 0) ++w;
+    while (w < W && word(others, w) == 0) ++w;
     if (w == W) return false;
-    const int bit = __builtin_ctzll(others[w]);
-    others[w] &= others[w] - 1;
-    left[w] &= ~(uint64_t{1} << bit);
+    const uint64_t lowest = word(others, w) & (uint64_t{0} - word(others, w));
+    const int bit = __builtin_ctzll(lowest);
+    clear(others, w, lowest);
+    clear(left, w, lowest);
     for (int k = c + 1; k < count; ++k) {
-      const uint64_t take = uint64_t{0} - ((column[k][w] >> bit) & 1u);
+      const uint64_t take = uint64_t{0} - ((word(column[k], w) >> bit) & 1u);
       column[k] ^= others & take;
     }
   }
   return true;
 }
 
-// Whether a nonzero polynomial of degree <= e (e >= 2) vanishes on every
-// input of side, a bit set over the 2^n inputs holding `points` of them.
-// With fewer points than such polynomials have coefficients one always
-// does. Otherwise the side is read through the translate x -> x XOR t,
-// t = 0 or all ones (the table reversed), that holds more of the low
-// points, which leaves fewer unknowns: the low points off the side.
-VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n, int e) {
+// Whether a nonzero polynomial of degree <= e (e >= 2) of n variables
+// vanishes on every input of side, W words over the inputs. The side is
+// read through the translate x -> x XOR t, t = 0 or all ones (the table
+// reversed), that holds more of the low points, which leaves fewer
+// unknowns: the low points off the side.
+template <int W>
+VX_ATTR inline bool annihilated(const uint64_t* side, int n, int e) {
   const small_tables::Degree& d = small_tables::degree_table(n, e);
-  if (points < d.low.size()) return true;
-  const int words = d.words;
-  uint64_t plain[16] = {0}, flipped[16] = {0};
-  if (n <= 6) {
-    plain[0] = side[0];
+  uint64_t flipped[W];
+  if (W == 1) {
     flipped[0] = small_tables::reverse_bits(side[0]) >> (64 - (1u << n));
   } else {
-    for (int w = 0; w < words; ++w) {
-      plain[w] = side[w];
-      flipped[w] = small_tables::reverse_bits(side[words - 1 - w]);
-    }
+    for (int w = 0; w < W; ++w) flipped[w] = small_tables::reverse_bits(side[W - 1 - w]);
   }
   int on_plain = 0, on_flipped = 0;
-  for (int w = 0; w < words; ++w) {
-    on_plain += ones(plain[w] & d.low_set[w]);
+  for (int w = 0; w < W; ++w) {
+    on_plain += ones(side[w] & d.low_set[w]);
     on_flipped += ones(flipped[w] & d.low_set[w]);
   }
-  const uint64_t* rows = on_flipped > on_plain ? flipped : plain;
-  uint64_t unknown[16];
+  const uint64_t* rows = on_flipped > on_plain ? flipped : side;
+  uint64_t unknown[W];
   uint64_t any = 0;
-  for (int w = 0; w < words; ++w) {
+  for (int w = 0; w < W; ++w) {
     unknown[w] = d.low_set[w] & ~rows[w];
     any |= unknown[w];
   }
-  if (any == 0) return false;
-  switch (words) {
-    case 2: return !columns_independent<2>(d, rows, unknown);
-    case 4: return !columns_independent<4>(d, rows, unknown);
-    case 8: return !columns_independent<8>(d, rows, unknown);
-    default: return !columns_independent<16>(d, rows, unknown);
+  return any != 0 && !columns_independent<W>(d, rows, unknown);
+}
+
+// The same for a side holding `points` inputs. With fewer points than such
+// polynomials have coefficients, one always does.
+VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n, int e) {
+  if (points < small_tables::kLowCounts.count[n][e]) return true;
+  switch (n) {
+    case 7: return annihilated<2>(side, n, e);
+    case 8: return annihilated<4>(side, n, e);
+    case 9: return annihilated<8>(side, n, e);
+    case 10: return annihilated<16>(side, n, e);
+    default: return annihilated<1>(side, n, e);
   }
 }
 
@@ -288,27 +299,44 @@ VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree, 
   return bound - 1;
 }
 
-// The items asked for of one function of n <= 10 variables.
-VX_ATTR inline void small_profile(const uint64_t* words, int n, unsigned items, FunctionProfile& p) {
-  const std::size_t count = n >= 6 ? std::size_t{1} << (n - 6) : 1;
-  const bool immunity = (items & kProfileImmunity) != 0;
+// The items asked for of one function of N <= 10 variables; N fixed, so
+// that every loop over its words unrolls.
+template <int N>
+VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionProfile& p) {
+  constexpr std::size_t count = N >= 6 ? std::size_t{1} << (N - 6) : 1;
   if (items & (kProfileWeight | kProfileImmunity)) {
     int weight = 0;
     for (std::size_t i = 0; i < count; ++i) weight += ones(words[i]);
     p.weight = weight;
   }
   if (items & (kProfileDegree | kProfileImmunity)) {
-    uint64_t anf[16];
+    uint64_t anf[count];
     for (std::size_t i = 0; i < count; ++i) anf[i] = words[i];
-    mobius_packed(anf, n);
-    p.degree = n == 0 ? 0 : small_tables::packed_max_weight(anf, count);
+    mobius_packed(anf, N);
+    p.degree = N == 0 ? 0 : small_tables::packed_max_weight(anf, count);
   }
   if (items & (kProfileWalsh | kProfileImmunity)) {
-    const SmallSpectrum s = small_spectrum(words, n);
+    const SmallSpectrum s = spectrum_of<N>(words);
     p.max_walsh = s.max_all;
     p.walsh_zero = s.at_zero;
     p.correlation_order = s.lightest - 1;
-    if (immunity) p.immunity = small_immunity(words, n, p.degree, static_cast<uint32_t>(p.weight), s);
+    if (items & kProfileImmunity) p.immunity = small_immunity(words, N, p.degree, static_cast<uint32_t>(p.weight), s);
+  }
+}
+
+VX_ATTR inline void small_profile(const uint64_t* words, int n, unsigned items, FunctionProfile& p) {
+  switch (n) {
+    case 0: return profile_of<0>(words, items, p);
+    case 1: return profile_of<1>(words, items, p);
+    case 2: return profile_of<2>(words, items, p);
+    case 3: return profile_of<3>(words, items, p);
+    case 4: return profile_of<4>(words, items, p);
+    case 5: return profile_of<5>(words, items, p);
+    case 6: return profile_of<6>(words, items, p);
+    case 7: return profile_of<7>(words, items, p);
+    case 8: return profile_of<8>(words, items, p);
+    case 9: return profile_of<9>(words, items, p);
+    default: return profile_of<10>(words, items, p);
   }
 }
 
