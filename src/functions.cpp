@@ -112,6 +112,7 @@ unsigned column_items(int code) {
     case kColumnWeight: return vantrix::kProfileWeight;
     case kColumnDegree: return vantrix::kProfileDegree;
     case kColumnImmunity: return vantrix::kProfileDegree | vantrix::kProfileImmunity;
+    case kColumnCorrelation: return vantrix::kProfileWalsh | vantrix::kProfileCorrelation;
     default: return vantrix::kProfileWalsh;
   }
 }
@@ -513,8 +514,12 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
       case kDegree: c.range = n + 1; items |= vantrix::kProfileDegree; break;
       case kImmunity: c.range = (n + 1) / 2 + 1; items |= vantrix::kProfileImmunity; break;
       case kNonlinearity: c.range = size / 2 + 1; items |= vantrix::kProfileWalsh; break;
-      case kCorrelation: c.range = n + 1; items |= vantrix::kProfileWalsh; break;
-      case kResiliency: c.low = -1; c.range = n + 2; items |= vantrix::kProfileWalsh; break;
+      case kCorrelation: c.range = n + 1; items |= vantrix::kProfileWalsh | vantrix::kProfileCorrelation; break;
+      case kResiliency:
+        c.low = -1;
+        c.range = n + 2;
+        items |= vantrix::kProfileWalsh | vantrix::kProfileCorrelation;
+        break;
       default: items |= vantrix::kProfileWalsh; break;
     }
     column[j] = c;

@@ -30,6 +30,9 @@ enum ProfileItem : unsigned {
   kProfileDegree = 2,
   kProfileWalsh = 4,
   kProfileImmunity = 8,
+  // With kProfileWalsh: the correlation-immunity order too, which the small
+  // kernels otherwise leave out.
+  kProfileCorrelation = 16,
 };
 
 struct FunctionProfile {
@@ -131,16 +134,6 @@ constexpr LowCounts make_low_counts() {
 inline constexpr LowCounts kLowCounts = make_low_counts();
 
 inline bool member(const uint64_t* side, uint32_t x) noexcept { return (side[x >> 6] >> (x & 63)) & 1u; }
-
-// The word with its bits in the opposite order.
-constexpr uint64_t reverse_bits(uint64_t x) noexcept {
-  x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
-  x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
-  x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
-  x = ((x >> 8) & 0x00FF00FF00FF00FFull) | ((x & 0x00FF00FF00FF00FFull) << 8);
-  x = ((x >> 16) & 0x0000FFFF0000FFFFull) | ((x & 0x0000FFFF0000FFFFull) << 16);
-  return (x >> 32) | (x << 32);
-}
 
 // Truth table of x(i+1) on 64 inputs.
 constexpr uint64_t kVariable[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull,

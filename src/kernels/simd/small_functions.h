@@ -17,8 +17,8 @@ VX_ATTR inline int ones(uint64_t x) noexcept {
 }
 
 // What the batch routines read from a spectrum: max |W(u)| over all u and
-// over u != 0 (the latter decides affine annihilators), W(0), and the
-// lightest u != 0 with W(u) != 0 (n + 1 when there is none).
+// over u != 0 (the latter decides affine annihilators), W(0), and, when
+// asked, the lightest u != 0 with W(u) != 0 (n + 1 when there is none).
 struct SmallSpectrum {
   int32_t max_all = 0;
   int32_t max_nonzero = 0;
@@ -90,7 +90,7 @@ VX_ATTR inline int32_t lanes_max(vs v) noexcept {
 VX_ATTR inline int32_t lanes_min(vs v) noexcept { return -lanes_max(-v); }
 
 template <int N>
-VX_ATTR inline SmallSpectrum spectrum_lanes(const uint64_t* words) noexcept {
+VX_ATTR inline SmallSpectrum spectrum_lanes(const uint64_t* words, bool lightest) noexcept {
   constexpr std::size_t count = (std::size_t{1} << N) / kShortLanes;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(words);
   vs w[count];
@@ -117,48 +117,35 @@ VX_ATTR inline SmallSpectrum spectrum_lanes(const uint64_t* words) noexcept {
 #endif
   const vs zero = lane_weight - lane_weight;
   const vs none = zero + 127;
-  vs top = zero, light = none;
+  vs top = zero;
 #pragma GCC unroll 64
   for (std::size_t k = 0; k < count; ++k) {
     vs a = w[k] < zero ? -w[k] : w[k];
-    vs candidate = w[k] != zero ? lane_weight + static_cast<int16_t>(ones(k)) : none;
-    if (k == 0) {
-      a &= not_first;
-      candidate = not_first != zero ? candidate : none;
-    }
+    if (k == 0) a &= not_first;
     top = a > top ? a : top;
-    light = candidate < light ? candidate : light;
   }
   SmallSpectrum s;
   s.at_zero = w[0][0];
   s.max_nonzero = lanes_max(top);
   const int32_t first = s.at_zero < 0 ? -s.at_zero : s.at_zero;
   s.max_all = first > s.max_nonzero ? first : s.max_nonzero;
-  const int32_t lightest = lanes_min(light);
-  s.lightest = lightest < N + 1 ? lightest : N + 1;
+  if (!lightest) return s;
+  vs light = none;
+#pragma GCC unroll 64
+  for (std::size_t k = 0; k < count; ++k) {
+    vs candidate = w[k] != zero ? lane_weight + static_cast<int16_t>(ones(k)) : none;
+    if (k == 0) candidate = not_first != zero ? candidate : none;
+    light = candidate < light ? candidate : light;
+  }
+  const int32_t low = lanes_min(light);
+  s.lightest = low < N + 1 ? low : N + 1;
   return s;
 }
 
 template <int N>
-VX_ATTR inline SmallSpectrum spectrum_of(const uint64_t* words) noexcept {
-  if constexpr ((1 << N) >= kShortLanes) return spectrum_lanes<N>(words);
+VX_ATTR inline SmallSpectrum spectrum_of(const uint64_t* words, bool lightest) noexcept {
+  if constexpr ((1 << N) >= kShortLanes) return spectrum_lanes<N>(words, lightest);
   else return spectrum_word(words[0], N);
-}
-
-VX_ATTR inline SmallSpectrum small_spectrum(const uint64_t* words, int n) noexcept {
-  switch (n) {
-    case 0: return spectrum_of<0>(words);
-    case 1: return spectrum_of<1>(words);
-    case 2: return spectrum_of<2>(words);
-    case 3: return spectrum_of<3>(words);
-    case 4: return spectrum_of<4>(words);
-    case 5: return spectrum_of<5>(words);
-    case 6: return spectrum_of<6>(words);
-    case 7: return spectrum_of<7>(words);
-    case 8: return spectrum_of<8>(words);
-    case 9: return spectrum_of<9>(words);
-    default: return spectrum_of<10>(words);
-  }
 }
 
 // A bit set over the inputs of W words, in one vector (one word up to 6
@@ -227,9 +214,9 @@ VX_ATTR inline bool annihilated(const uint64_t* side, int n, int e) {
   const small_tables::Degree& d = small_tables::degree_table(n, e);
   uint64_t flipped[W];
   if (W == 1) {
-    flipped[0] = small_tables::reverse_bits(side[0]) >> (64 - (1u << n));
+    flipped[0] = reverse_word(side[0]) >> (64 - (1u << n));
   } else {
-    for (int w = 0; w < W; ++w) flipped[w] = small_tables::reverse_bits(side[W - 1 - w]);
+    for (int w = 0; w < W; ++w) flipped[w] = reverse_word(side[W - 1 - w]);
   }
   int on_plain = 0, on_flipped = 0;
   for (int w = 0; w < W; ++w) {
@@ -316,7 +303,7 @@ VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionPr
     p.degree = N == 0 ? 0 : small_tables::packed_max_weight(anf, count);
   }
   if (items & (kProfileWalsh | kProfileImmunity)) {
-    const SmallSpectrum s = spectrum_of<N>(words);
+    const SmallSpectrum s = spectrum_of<N>(words, (items & kProfileCorrelation) != 0);
     p.max_walsh = s.max_all;
     p.walsh_zero = s.at_zero;
     p.correlation_order = s.lightest - 1;
