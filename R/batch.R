@@ -37,23 +37,35 @@ map_chunks <- function(f, worker, ...) {
   })
 }
 
-# Columns of the native profile, one row a function.
-profile_items <- c(weight = 1L, degree = 2L, walsh = 4L, immunity = 8L)
+# The values the native profile returns, by their codes there: one vector
+# a value, one entry a function (NA for a missing one); bentness is
+# logical, the rest integer.
+profile_codes <- c(weight = 0L, degree = 1L, max_walsh = 2L, walsh_zero = 3L, correlation_order = 4L,
+                   immunity = 5L, nonlinearity = 6L, bent = 7L)
 
 # `range`: c(first element, count) of f, 0-based, or NULL for all of it.
-profile_chunk <- function(f, items, progress, range = NULL) {
-  m <- .Call(C_functionProfile, fn_n(f), fn_bits(f), items, range)
+profile_chunk <- function(f, codes, progress, range = NULL) {
+  values <- .Call(C_functionProfile, fn_n(f), fn_bits(f), codes, range)
   progress()
-  m
+  values
 }
 
-# The native profile of every element: a list of integer vectors weight,
-# degree, max_walsh, walsh_zero, correlation_order and immunity, one entry
-# a function (NA where not asked for).
+# The named list of the values in `columns` (names of profile_codes) of
+# every element, from one native pass a chunk.
+profile_values <- function(f, columns) {
+  chunks <- map_chunks(f, profile_chunk, codes = profile_codes[columns])
+  values <- if (length(chunks) == 1L) {
+    chunks[[1L]]
+  } else {
+    lapply(seq_along(columns), function(j) unlist(lapply(chunks, `[[`, j), use.names = FALSE))
+  }
+  names(values) <- columns
+  values
+}
+
+# The profile by items: "weight", "degree", "immunity", and "walsh" for
+# max_walsh, walsh_zero and correlation_order.
 profile_matrix <- function(f, items) {
-  items <- sum(profile_items[items])
-  m <- do.call(rbind, map_chunks(f, profile_chunk, items = items))
-  columns <- lapply(seq_len(ncol(m)), function(j) m[, j])
-  names(columns) <- c("weight", "degree", "max_walsh", "walsh_zero", "correlation_order", "immunity")
-  columns
+  walsh <- c("max_walsh", "walsh_zero", "correlation_order")
+  profile_values(f, unlist(lapply(items, function(item) if (item == "walsh") walsh else item)))
 }

@@ -34,7 +34,7 @@ algebraic_degree <- function(f, ...) UseMethod("algebraic_degree")
 
 #' @export
 algebraic_degree.boolean_function <- function(f, ...) {
-  profile_matrix(check_functions(f), "degree")$degree
+  profile_values(check_functions(f), "degree")$degree
 }
 
 #' @export
@@ -76,7 +76,7 @@ algebraic_degree.default <- function(f, ...) check_functions(f)
 #' algebraic_immunity(random_boolean_function(8, TRUE, count = 4))
 #' @export
 algebraic_immunity <- function(f) {
-  profile_matrix(check_functions(f), c("degree", "immunity"))$immunity
+  profile_values(check_functions(f), "immunity")$immunity
 }
 
 # Above this many variables a profile leaves the immunity out (NA): for a
@@ -120,13 +120,13 @@ NULL
 
 #' @rdname spectral_properties
 #' @export
-hamming_weight <- function(f) profile_matrix(check_functions(f), "weight")$weight
+hamming_weight <- function(f) profile_values(check_functions(f), "weight")$weight
 
 #' @rdname spectral_properties
 #' @export
 is_balanced <- function(f) {
   f <- check_functions(f)
-  2 * profile_matrix(f, "weight")$weight == 2^fn_n(f)
+  2 * profile_values(f, "weight")$weight == 2^fn_n(f)
 }
 
 #' @rdname spectral_properties
@@ -142,7 +142,7 @@ nonlinearity <- function(f, ...) UseMethod("nonlinearity")
 nonlinearity.boolean_function <- function(f, order = 1, ...) {
   f <- check_functions(f)
   if (identical(order, 1) || identical(order, 1L)) {
-    return(as.integer((2^fn_n(f) - profile_matrix(f, "walsh")$max_walsh) / 2))
+    return(profile_values(f, "nonlinearity")$nonlinearity)
   }
   vapply(seq_along(f), function(i) nonlinearity_of_order(f[i], order), integer(1))
 }
@@ -152,7 +152,9 @@ nonlinearity.default <- function(f, ...) check_functions(f)
 
 #' @rdname spectral_properties
 #' @export
-correlation_immunity <- function(f) profile_matrix(check_functions(f), "walsh")$correlation_order
+correlation_immunity <- function(f) {
+  profile_values(check_functions(f), "correlation_order")$correlation_order
+}
 
 #' @rdname spectral_properties
 #' @export
@@ -161,9 +163,7 @@ resiliency <- function(f) spectral_properties(check_functions(f))$resiliency
 #' @rdname spectral_properties
 #' @export
 is_bent <- function(f) {
-  f <- check_functions(f)
-  n <- fn_n(f)
-  n %% 2L == 0L & profile_matrix(f, "walsh")$max_walsh == 2^(n / 2)
+  profile_values(check_functions(f), "bent")$bent
 }
 
 # Every spectral property of every element from one native summary.

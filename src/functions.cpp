@@ -32,35 +32,43 @@ struct Element {
   const uint64_t* words = nullptr;
 };
 
-Element read_element(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t i) {
-  Element e;
-  const int n = INTEGER(nvars)[i];
-  if (n == NA_INTEGER) return e;
-  SEXP w = VECTOR_ELT(bits, i);
+// The refusals of read_element(), kept out of its way: the batch routines
+// read millions of elements a second.
+[[noreturn]] __attribute__((noinline, cold)) void refuse_element(host::Frame& frame, R_xlen_t i, int n,
+                                                                 int what) {
   char message[200];
-  if (n < 0 || n > host::max_vars) {
+  const long long element = static_cast<long long>(i) + 1;
+  if (what == 0)
     std::snprintf(message, sizeof message,
-                  "element %lld is a damaged boolean_function: it has n = %d; n runs from 0 to 30.",
-                  static_cast<long long>(i) + 1, n);
-    raise_classed(frame, "type", message);
-  }
-  const R_xlen_t ints = static_cast<R_xlen_t>(words_bytes(n) / 4);
-  if (TYPEOF(w) != INTSXP || XLENGTH(w) != ints) {
+                  "element %lld is a damaged boolean_function: it has n = %d; n runs from 0 to 30.", element, n);
+  else if (what == 1)
     std::snprintf(message, sizeof message,
                   "element %lld is a damaged boolean_function: its table must be %lld packed "
                   "integers for n = %d.",
-                  static_cast<long long>(i) + 1, static_cast<long long>(ints), n);
-    raise_classed(frame, "type", message);
-  }
+                  element, static_cast<long long>(words_bytes(n) / 4), n);
+  else
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: bits past entry 2^%d are set.", element, n);
+  raise_classed(frame, "type", message);
+}
+
+// nvars: the integers of the vector's `n`.
+inline Element read_element(host::Frame& frame, const int* nvars, SEXP bits, R_xlen_t i) {
+  Element e;
+  const int n = nvars[i];
+  if (n == NA_INTEGER) return e;
+  if (n < 0 || n > host::max_vars) refuse_element(frame, i, n, 0);
+  SEXP w = VECTOR_ELT(bits, i);
+  if (TYPEOF(w) != INTSXP || XLENGTH(w) != static_cast<R_xlen_t>(words_bytes(n) / 4))
+    refuse_element(frame, i, n, 1);
   e.n = n;
   e.words = reinterpret_cast<const uint64_t*>(INTEGER(w));
-  if ((e.words[0] & ~vantrix::used_bits(n)) != 0) {
-    std::snprintf(message, sizeof message,
-                  "element %lld is a damaged boolean_function: bits past entry 2^%d are set.",
-                  static_cast<long long>(i) + 1, n);
-    raise_classed(frame, "type", message);
-  }
+  if ((e.words[0] & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, 2);
   return e;
+}
+
+inline Element read_element(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t i) {
+  return read_element(frame, INTEGER(nvars), bits, i);
 }
 
 void check_vector(host::Frame& frame, SEXP nvars, SEXP bits) {
@@ -90,62 +98,119 @@ SEXP new_functions(host::Frame& frame, R_xlen_t count, Count n_of, Fill fill) {
 
 }  // namespace
 
-// Integer matrix, one row a function, columns weight, degree, max |W|,
-// W(0), correlation-immunity order, algebraic immunity; `items` says which
-// to compute (the rest, and every column of a missing element, are NA).
-extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP items_arg, SEXP range) {
+// The values the batch routines return, one column a code; the profile
+// items each needs. Nonlinearity and bentness are finished here, so that R
+// does no arithmetic over the whole vector.
+namespace {
+
+enum ProfileColumn { kColumnWeight = 0, kColumnDegree, kColumnMaxWalsh, kColumnWalshZero,
+                     kColumnCorrelation, kColumnImmunity, kColumnNonlinearity, kColumnBent,
+                     kColumnCodes };
+
+unsigned column_items(int code) {
+  switch (code) {
+    case kColumnWeight: return vantrix::kProfileWeight;
+    case kColumnDegree: return vantrix::kProfileDegree;
+    case kColumnImmunity: return vantrix::kProfileDegree | vantrix::kProfileImmunity;
+    case kColumnCorrelation: return vantrix::kProfileWalsh | vantrix::kProfileCorrelation;
+    default: return vantrix::kProfileWalsh;
+  }
+}
+
+// Column `code` of a block of profiles, the elements' as read.
+void fill_column(int code, const vantrix::FunctionProfile* p, const Element* e, R_xlen_t count, int* out) {
+  auto fill = [&](auto value) {
+    for (R_xlen_t i = 0; i < count; ++i) out[i] = e[i].n == kMissing ? NA_INTEGER : value(p[i], e[i].n);
+  };
+  using Profile = vantrix::FunctionProfile;
+  switch (code) {
+    case kColumnWeight: return fill([](const Profile& q, int) { return q.weight; });
+    case kColumnDegree: return fill([](const Profile& q, int) { return q.degree; });
+    case kColumnMaxWalsh: return fill([](const Profile& q, int) { return q.max_walsh; });
+    case kColumnWalshZero: return fill([](const Profile& q, int) { return q.walsh_zero; });
+    case kColumnCorrelation: return fill([](const Profile& q, int) { return q.correlation_order; });
+    case kColumnImmunity: return fill([](const Profile& q, int) { return q.immunity; });
+    case kColumnNonlinearity:
+      return fill([](const Profile& q, int n) { return static_cast<int32_t>(((int64_t{1} << n) - q.max_walsh) / 2); });
+    default:
+      return fill([](const Profile& q, int n) {
+        return static_cast<int32_t>(n % 2 == 0 && int64_t{q.max_walsh} == (int64_t{1} << (n / 2)));
+      });
+  }
+}
+
+}  // namespace
+
+// A list with one vector a code of `columns` (integer; logical for
+// bentness), one entry a function, NA for a missing element. `range`:
+// c(first element, count), 0-based, a chunk read in place without slicing
+// the vector in R; NULL for all of it.
+extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
   host::Frame frame;
   check_vector(frame, nvars, bits);
-  const unsigned items = static_cast<unsigned>(Rf_asInteger(items_arg));
-  // The elements first .. first + count - 1 (0-based) of the vector: a
-  // chunk read in place, without slicing the vector in R.
+  if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > kColumnCodes) frame.fail("%s", "bad profile columns.");
+  const int ncolumns = static_cast<int>(XLENGTH(columns));
+  int code[kColumnCodes];
+  unsigned items = 0;
+  for (int j = 0; j < ncolumns; ++j) {
+    code[j] = INTEGER(columns)[j];
+    if (code[j] < 0 || code[j] >= kColumnCodes) frame.fail("%s", "bad profile columns.");
+    items |= column_items(code[j]);
+  }
   const R_xlen_t first = range == R_NilValue ? 0 : static_cast<R_xlen_t>(REAL(range)[0]);
   const R_xlen_t count = range == R_NilValue ? XLENGTH(nvars) : static_cast<R_xlen_t>(REAL(range)[1]);
   if (first < 0 || count < 0 || first + count > XLENGTH(nvars)) frame.fail("%s", "chunk outside the vector.");
-  SEXP result = frame.protect(Rf_allocMatrix(INTSXP, static_cast<int>(count), 6));
-  int* out = INTEGER(result);
-  for (R_xlen_t i = 0; i < 6 * count; ++i) out[i] = NA_INTEGER;
-  // Read (and check) every element before any C++ scratch exists; R owns
-  // this block, so a refusal below leaks nothing.
-  Element* read = reinterpret_cast<Element*>(R_alloc(count > 0 ? count : 1, sizeof(Element)));
-  for (R_xlen_t i = 0; i < count; ++i) read[i] = read_element(frame, nvars, bits, first + i);
-  const vantrix::ImmunityOptions options = host::immunity_options(frame);
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, ncolumns));
+  int* out[kColumnCodes];
+  for (int j = 0; j < ncolumns; ++j) {
+    SEXP column = Rf_allocVector(code[j] == kColumnBent ? LGLSXP : INTSXP, count);
+    SET_VECTOR_ELT(result, j, column);
+    out[j] = code[j] == kColumnBent ? LOGICAL(column) : INTEGER(column);
+  }
+  const int* n_of = INTEGER(nvars);
+  const vantrix::ImmunityOptions options =
+      (items & vantrix::kProfileImmunity) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
   R_xlen_t over_budget = -1;
   vantrix::ImmunityResult budget;
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    std::size_t pending = 0;
-    for (R_xlen_t i = 0; i < count; ++i) {
-      const Element& e = read[i];
-      if (e.n == kMissing) continue;
+  // Block by block: the elements read (and checked) while no C++ object
+  // is alive, then profiled, then written out column by column. Both
+  // blocks are plain arrays that stay in the first-level cache.
+  constexpr R_xlen_t kBlock = 512;
+  Element read[kBlock];
+  vantrix::FunctionProfile profiles[kBlock];
+  std::size_t pending = 0;
+  for (R_xlen_t start = 0; start < count && over_budget < 0 && !frame.failed(); start += kBlock) {
+    const R_xlen_t size = count - start < kBlock ? count - start : kBlock;
+    for (R_xlen_t i = 0; i < size; ++i) read[i] = read_element(frame, n_of, bits, first + start + i);
+    frame.run_kernel([&](const vantrix::StopCheck& stop) {
+      // Only a function above the small kernels' range fills it in.
       vantrix::ImmunityResult detail;
-      const vantrix::FunctionProfile p = vantrix::profile_function(e.words, e.n, items, options, stop, &detail);
-      auto put = [&](int column, unsigned item, int32_t value) {
-        if (items & item) out[i + column * count] = value;
-      };
-      put(0, vantrix::kProfileWeight, p.weight);
-      put(1, vantrix::kProfileDegree, p.degree);
-      put(2, vantrix::kProfileWalsh, p.max_walsh);
-      put(3, vantrix::kProfileWalsh, p.walsh_zero);
-      put(4, vantrix::kProfileWalsh, p.correlation_order);
-      put(5, vantrix::kProfileImmunity, p.immunity);
-      if (detail.over_budget) {
-        over_budget = i;
-        budget = detail;
-        return;
+      for (R_xlen_t i = 0; i < size; ++i) {
+        const Element& e = read[i];
+        if (e.n == kMissing) continue;
+        profiles[i] = vantrix::profile_function(e.words, e.n, items, options, stop, &detail);
+        if (detail.over_budget) {
+          over_budget = start + i;
+          budget = detail;
+          return;
+        }
+        pending += vantrix::table_size(e.n);
+        if (pending >= (std::size_t{1} << 22)) {
+          pending = 0;
+          stop.poll();
+        }
       }
-      pending += vantrix::table_size(e.n);
-      if (pending >= (std::size_t{1} << 22)) {
-        pending = 0;
-        stop.poll();
-      }
-    }
-  });
+    });
+    if (over_budget >= 0 || frame.failed()) break;
+    for (int j = 0; j < ncolumns; ++j) fill_column(code[j], profiles, read, size, out[j] + start);
+  }
   if (over_budget >= 0 && !frame.failed() && budget.up_front) {
     char message[256];
     std::snprintf(message, sizeof message,
                   "algebraic immunity of element %lld (n = %d): degree %d needs %.0f bytes (planned %.3g s), "
                   "more than the budget of %.0f bytes (option `vantrix.immunity_memory`); nothing was computed.",
-                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget], budget.reached + 1,
+                  static_cast<long long>(first + over_budget) + 1, INTEGER(nvars)[first + over_budget],
+                  budget.reached + 1,
                   static_cast<double>(budget.needed), budget.seconds, static_cast<double>(options.memory_budget));
     raise_classed(frame, "budget", message);
   }
@@ -449,8 +514,12 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
       case kDegree: c.range = n + 1; items |= vantrix::kProfileDegree; break;
       case kImmunity: c.range = (n + 1) / 2 + 1; items |= vantrix::kProfileImmunity; break;
       case kNonlinearity: c.range = size / 2 + 1; items |= vantrix::kProfileWalsh; break;
-      case kCorrelation: c.range = n + 1; items |= vantrix::kProfileWalsh; break;
-      case kResiliency: c.low = -1; c.range = n + 2; items |= vantrix::kProfileWalsh; break;
+      case kCorrelation: c.range = n + 1; items |= vantrix::kProfileWalsh | vantrix::kProfileCorrelation; break;
+      case kResiliency:
+        c.low = -1;
+        c.range = n + 2;
+        items |= vantrix::kProfileWalsh | vantrix::kProfileCorrelation;
+        break;
       default: items |= vantrix::kProfileWalsh; break;
     }
     column[j] = c;

@@ -47,15 +47,6 @@ inline Side support_side(const uint64_t* words, int n) {
   return s;
 }
 
-inline uint64_t reverse_word(uint64_t x) noexcept {
-  x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
-  x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
-  x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
-  x = ((x >> 8) & 0x00FF00FF00FF00FFull) | ((x & 0x00FF00FF00FF00FFull) << 8);
-  x = ((x >> 16) & 0x0000FFFF0000FFFFull) | ((x & 0x0000FFFF0000FFFFull) << 16);
-  return (x >> 32) | (x << 32);
-}
-
 // x -> g(x XOR all ones), which reverses the order of the 2^n entries.
 inline void complement_inputs(std::vector<uint64_t>& g, int n) {
   if (n < 6) {

@@ -25,6 +25,17 @@ constexpr int bit_count(uint64_t x) noexcept {
   return static_cast<int>((x * 0x0101010101010101ull) >> 56);
 }
 
+// The word with its bits in the opposite order: read as a table, the
+// translate x -> x XOR 63.
+constexpr uint64_t reverse_word(uint64_t x) noexcept {
+  x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+  x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+  x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+  x = ((x >> 8) & 0x00FF00FF00FF00FFull) | ((x & 0x00FF00FF00FF00FFull) << 8);
+  x = ((x >> 16) & 0x0000FFFF0000FFFFull) | ((x & 0x0000FFFF0000FFFFull) << 16);
+  return (x >> 32) | (x << 32);
+}
+
 }  // namespace vantrix
 
 #endif

@@ -7,15 +7,14 @@
 // is fixed by its values on the inputs of weight <= e ("low points"); each
 // other input x of the side gives one equation, whose odd coefficients are
 // the low y <= x with binom(|x| - |y| - 1, e - |y|) odd, which by Lucas's
-// theorem means (e - |y|) AND NOT (|x| - |y| - 1) is 0.
+// theorem means (e - |y|) AND NOT (|x| - |y| - 1) is 0. The tables hold
+// the system by columns: for each low point, the set of inputs whose
+// equation has it, so that restricting the system to a side is one AND.
 #ifndef VANTRIX_KERNELS_SMALL_TABLES_H
 #define VANTRIX_KERNELS_SMALL_TABLES_H
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 #include "bits.h"
@@ -23,14 +22,17 @@
 namespace vantrix {
 
 constexpr int kSmallMaxVars = 10;
-// Low points of 10 variables up to weight 4: 386, so seven words a row.
-constexpr int kSmallRowWords = 8;
+// Low points of 10 variables up to weight 4, the most a system has.
+constexpr int kSmallMaxLow = 386;
 
 enum ProfileItem : unsigned {
   kProfileWeight = 1,
   kProfileDegree = 2,
   kProfileWalsh = 4,
   kProfileImmunity = 8,
+  // With kProfileWalsh: the correlation-immunity order too, which the small
+  // kernels otherwise leave out.
+  kProfileCorrelation = 16,
 };
 
 struct FunctionProfile {
@@ -44,18 +46,17 @@ struct FunctionProfile {
 
 namespace small_tables {
 
-using Row = std::array<uint64_t, kSmallRowWords>;
-
-// For one (n, e): the low points in index order; for every input x above
-// weight e the low points with an odd coefficient in x's equation, as a row
-// over low-point indices; and those inputs in a scrambled order, so that the
-// first equations a side offers are unlike each other and usually reach
-// full rank soon.
+// For one (n, e), bit sets over the 2^n inputs being `words` words (one up
+// to 6 variables): the low points in index order, their index by input (-1 above
+// weight e) and their set, and for low point j, words [j * words, (j + 1)
+// words) of `column`, the inputs above weight e whose equations have an odd
+// coefficient at j.
 struct Degree {
   int n = 0, e = 0, words = 0;
   std::vector<uint32_t> low;
-  std::vector<Row> equation;   // by input x; zero rows for low x
-  std::vector<uint32_t> order; // the inputs above weight e, scrambled
+  std::vector<int16_t> index;
+  std::vector<uint64_t> low_set;
+  std::vector<uint64_t> column;
 };
 
 inline Degree make_degree(int n, int e) {
@@ -63,48 +64,74 @@ inline Degree make_degree(int n, int e) {
   d.n = n;
   d.e = e;
   const uint32_t size = uint32_t{1} << n;
-  std::vector<int> index(size, -1);
+  d.words = n >= 6 ? static_cast<int>(size / 64) : 1;
+  d.index.assign(size, -1);
+  d.low_set.assign(static_cast<std::size_t>(d.words), 0);
   for (uint32_t y = 0; y < size; ++y)
     if (bit_count(y) <= e) {
-      index[y] = static_cast<int>(d.low.size());
+      d.index[y] = static_cast<int16_t>(d.low.size());
       d.low.push_back(y);
+      d.low_set[y >> 6] |= uint64_t{1} << (y & 63);
     }
-  d.words = static_cast<int>((d.low.size() + 63) / 64);
-  d.equation.assign(size, Row{});
+  d.column.assign(d.low.size() * static_cast<std::size_t>(d.words), 0);
   for (uint32_t x = 0; x < size; ++x) {
     const int wx = bit_count(x);
     if (wx <= e) continue;
-    d.order.push_back(x);
     // Every low y below x: the submasks of x of weight <= e.
     for (uint32_t y = x;; y = (y - 1) & x) {
       const int wy = bit_count(y);
-      if (wy <= e && ((e - wy) & ~(wx - wy - 1)) == 0) {
-        const int j = index[y];
-        d.equation[x][j >> 6] |= uint64_t{1} << (j & 63);
-      }
+      if (wy <= e && ((e - wy) & ~(wx - wy - 1)) == 0)
+        d.column[static_cast<std::size_t>(d.index[y]) * d.words + (x >> 6)] |= uint64_t{1} << (x & 63);
       if (y == 0) break;
     }
-  }
-  // A fixed shuffle (a linear congruential walk), the same on every run.
-  uint64_t state = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(n) << 8) ^ static_cast<uint64_t>(e);
-  for (std::size_t i = d.order.size(); i > 1; --i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    const std::size_t j = static_cast<std::size_t>((state >> 33) % i);
-    const uint32_t t = d.order[i - 1];
-    d.order[i - 1] = d.order[j];
-    d.order[j] = t;
   }
   return d;
 }
 
-// Made on first use and kept; call_once keeps that safe should a caller
-// ever run it from several threads of its own.
-inline const Degree& degree_table(int n, int e) {
-  static std::unique_ptr<Degree> tables[kSmallMaxVars + 1][kSmallMaxVars / 2 + 1];
-  static std::once_flag once[kSmallMaxVars + 1][kSmallMaxVars / 2 + 1];
-  std::call_once(once[n][e], [&] { tables[n][e].reset(new Degree(make_degree(n, e))); });
-  return *tables[n][e];
+// The tables of n variables, for every degree e up to ceil(n / 2), made
+// on first use and kept. A function-local static is made once even should
+// a caller run this from several threads of its own, and finding it made
+// costs one load, not the thread-local state of call_once.
+template <int N>
+inline const std::vector<Degree>& degree_tables() {
+  static const std::vector<Degree> tables = [] {
+    std::vector<Degree> t;
+    for (int e = 0; e <= (N + 1) / 2; ++e) t.push_back(make_degree(N, e));
+    return t;
+  }();
+  return tables;
 }
+
+inline const Degree& degree_table(int n, int e) {
+  switch (n) {
+    case 0: return degree_tables<0>()[e];
+    case 1: return degree_tables<1>()[e];
+    case 2: return degree_tables<2>()[e];
+    case 3: return degree_tables<3>()[e];
+    case 4: return degree_tables<4>()[e];
+    case 5: return degree_tables<5>()[e];
+    case 6: return degree_tables<6>()[e];
+    case 7: return degree_tables<7>()[e];
+    case 8: return degree_tables<8>()[e];
+    case 9: return degree_tables<9>()[e];
+    default: return degree_tables<10>()[e];
+  }
+}
+
+// The number of low points of (n, e): sum of binom(n, i) for i <= e.
+struct LowCounts {
+  uint16_t count[kSmallMaxVars + 1][kSmallMaxVars + 1];
+};
+
+constexpr LowCounts make_low_counts() {
+  LowCounts t{};
+  for (int n = 0; n <= kSmallMaxVars; ++n)
+    for (uint32_t y = 0; y < (uint32_t{1} << n); ++y)
+      for (int e = bit_count(y); e <= kSmallMaxVars; ++e) ++t.count[n][e];
+  return t;
+}
+
+inline constexpr LowCounts kLowCounts = make_low_counts();
 
 inline bool member(const uint64_t* side, uint32_t x) noexcept { return (side[x >> 6] >> (x & 63)) & 1u; }
 
@@ -131,6 +158,27 @@ constexpr LinearTables make_linear_tables() {
 }
 
 inline constexpr LinearTables kLinear = make_linear_tables();
+
+// The Walsh transform of every 8-entry table, the entries being the bits of
+// the index: row b, lane u is the sum over x < 8 of (-1)^(b_x + u.x). The
+// small-function kernels start their spectra from these rows, which stands
+// for the three lowest butterfly levels.
+struct ByteWalsh {
+  int16_t row[256][8];
+};
+
+constexpr ByteWalsh make_byte_walsh() {
+  ByteWalsh t{};
+  for (int b = 0; b < 256; ++b)
+    for (int u = 0; u < 8; ++u) {
+      int sum = 0;
+      for (int x = 0; x < 8; ++x) sum += (((b >> x) ^ bit_count(static_cast<uint64_t>(u & x))) & 1) ? -1 : 1;
+      t.row[b][u] = static_cast<int16_t>(sum);
+    }
+  return t;
+}
+
+inline constexpr ByteWalsh kByteWalsh = make_byte_walsh();
 
 // Bit u of the mask is set when u (0..63) has weight k.
 constexpr uint64_t weight_mask(int k) {

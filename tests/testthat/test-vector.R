@@ -84,6 +84,49 @@ test_that("the small immunity solver agrees with the table solver up to 10 varia
   }
 })
 
+test_that("both kernel sets give every batch property of the plain definitions on structured functions", {
+  # Beside random tables: supports inside a hyperplane (immunity 1 from the
+  # spectrum), products of random functions and light tables (an
+  # annihilator of low degree on one side), sums of products of few
+  # variables (low degree), and heavy tables; each with its complement.
+  structured <- function(n, count) {
+    x <- 0:(2^n - 1)
+    variable <- function(i) bitwAnd(bitwShiftR(x, i - 1L), 1L)
+    random <- function() sample(0:1, 2^n, replace = TRUE)
+    make <- list(
+      function() random() * variable(sample(n, 1L)),
+      function() random() * random(),
+      function() random() * random() * random(),
+      function() as.integer(seq_len(2^n) %in% sample(2^n, sample(0:(2^n), 1L))),
+      function() (variable(sample(n, 1L)) * variable(sample(n, 1L)) + random() * variable(1L) * variable(n)) %% 2L,
+      function() as.integer(random() | random())
+    )
+    tables <- lapply(seq_len(count), function(i) make[[(i - 1L) %% length(make) + 1L]]())
+    c(tables, lapply(tables, function(t) 1L - t))
+  }
+  paths <- if (identical(native("simdPath", "auto"), "avx2")) c("auto", "portable") else "portable"
+  on.exit(native("simdPath", "auto"))
+  set.seed(76)
+  for (n in 0:10) {
+    tables <- if (n == 0) props_random_tables(0, 4) else c(props_random_tables(n, 12), structured(n, 12))
+    f <- boolean_function(tables)
+    expected <- list(
+      weight = vapply(tables, function(t) as.integer(sum(t)), 1L),
+      degree = vapply(tables, props_degree, 1L, n = n),
+      nonlinearity = vapply(tables, props_nonlinearity, 1L, n = n),
+      correlation = vapply(tables, props_correlation_immunity, 1L, n = n),
+      bent = vapply(tables, props_is_bent, TRUE, n = n),
+      immunity = vapply(tables, function(t) native("algebraicImmunity", t, n), 1L)
+    )
+    for (path in paths) {
+      native("simdPath", path)
+      got <- list(weight = hamming_weight(f), degree = algebraic_degree(f), nonlinearity = nonlinearity(f),
+                  correlation = correlation_immunity(f), bent = is_bent(f), immunity = algebraic_immunity(f))
+      expect_identical(got, expected, label = sprintf("n = %d, %s kernels", n, path))
+    }
+  }
+})
+
 test_that("random draws are reproducible, balanced when asked, and independent of chunking", {
   set.seed(73)
   a <- random_boolean_function(8, TRUE, count = 50)

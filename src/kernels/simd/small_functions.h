@@ -16,263 +16,315 @@ VX_ATTR inline int ones(uint64_t x) noexcept {
 #endif
 }
 
-// Walsh summary of n <= 6 variables in one word: W(u) = 2^n - 2 wt(f + u.x).
-VX_ATTR inline void walsh_word(uint64_t f, int n, FunctionProfile& p) noexcept {
+// What the batch routines read from a spectrum: max |W(u)| over all u and
+// over u != 0 (the latter decides affine annihilators), W(0), and, when
+// asked, the lightest u != 0 with W(u) != 0 (n + 1 when there is none).
+struct SmallSpectrum {
+  int32_t max_all = 0;
+  int32_t max_nonzero = 0;
+  int32_t at_zero = 0;
+  int32_t lightest = 0;
+};
+
+// Up to 3 variables, one W(u) = 2^n - 2 wt(f + u.x) at a time.
+VX_ATTR inline SmallSpectrum spectrum_word(uint64_t f, int n) noexcept {
   const uint32_t size = uint32_t{1} << n;
-  const uint64_t mask = n == 6 ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
-  int32_t best = 0, lightest = n + 1;
+  const uint64_t mask = (uint64_t{1} << size) - 1;
+  SmallSpectrum s;
+  s.lightest = n + 1;
   for (uint32_t u = 0; u < size; ++u) {
     const int32_t w = static_cast<int32_t>(size) - 2 * ones((f ^ small_tables::kLinear.table[u]) & mask);
     const int32_t a = w < 0 ? -w : w;
-    best = a > best ? a : best;
-    if (u == 0) p.walsh_zero = w;
-    else if (w != 0 && ones(u) < lightest) lightest = ones(u);
+    s.max_all = a > s.max_all ? a : s.max_all;
+    if (u == 0) {
+      s.at_zero = w;
+      continue;
+    }
+    s.max_nonzero = a > s.max_nonzero ? a : s.max_nonzero;
+    if (w != 0 && ones(u) < s.lightest) s.lightest = ones(u);
   }
-  p.max_walsh = best;
-  p.correlation_order = lightest - 1;
+  return s;
 }
 
-// Walsh summary of 7..10 variables in 16-bit lanes (|W| <= 1024): the levels
-// inside a vector by shuffles, the others between vectors, one fold.
+// From 3 (portable) or 4 (AVX2) variables on, in 16-bit lanes (|W| <= 1024
+// up to 10 variables): the three lowest levels come whole from the table
+// of byte spectra, the AVX2 set joins two bytes for the fourth, and the
+// levels above run between vectors. N is fixed so that the spectrum stays
+// in registers and every loop unrolls.
 #if VX_AVX2
 constexpr int kShortLanes = 16;
 #else
 constexpr int kShortLanes = 8;
 #endif
 typedef int16_t vs __attribute__((vector_size(2 * kShortLanes)));
+typedef int16_t vs8 __attribute__((vector_size(16)));
 
-VX_ATTR inline vs short_levels(vs v) noexcept {
+VX_ATTR inline vs byte_spectrum(const unsigned char* bytes, std::size_t k) noexcept {
+  const vs8 a = load<vs8>(small_tables::kByteWalsh.row[bytes[kShortLanes / 8 * k]]);
 #if VX_AVX2
-  vs s = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-  v = __builtin_shufflevector(v + s, s - v, 0, 17, 2, 19, 4, 21, 6, 23, 8, 25, 10, 27, 12, 29, 14, 31);
-  s = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
-  v = __builtin_shufflevector(v + s, s - v, 0, 1, 18, 19, 4, 5, 22, 23, 8, 9, 26, 27, 12, 13, 30, 31);
-  s = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11);
-  v = __builtin_shufflevector(v + s, s - v, 0, 1, 2, 3, 20, 21, 22, 23, 8, 9, 10, 11, 28, 29, 30, 31);
-  s = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-  return __builtin_shufflevector(v + s, s - v, 0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31);
+  const vs8 c = load<vs8>(small_tables::kByteWalsh.row[bytes[2 * k + 1]]);
+  return __builtin_shufflevector(a + c, a - c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 #else
-  vs s = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
-  v = __builtin_shufflevector(v + s, s - v, 0, 9, 2, 11, 4, 13, 6, 15);
-  s = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
-  v = __builtin_shufflevector(v + s, s - v, 0, 1, 10, 11, 4, 5, 14, 15);
-  s = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
-  return __builtin_shufflevector(v + s, s - v, 0, 1, 2, 3, 12, 13, 14, 15);
+  return a;
 #endif
 }
 
-VX_ATTR inline void walsh_short(const uint64_t* words, int n, FunctionProfile& p) noexcept {
-  const std::size_t count = (std::size_t{1} << n) / kShortLanes;
-  vs w[1024 / kShortLanes];
-  vs bit;
-  for (int b = 0; b < kShortLanes; ++b) bit[b] = static_cast<int16_t>(1 << b);
-  const vs zero = bit - bit;
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::size_t first = k * kShortLanes;
-    const int16_t chunk = static_cast<int16_t>((words[first >> 6] >> (first & 63)) & ((1u << kShortLanes) - 1));
-    const vs set = ((zero + chunk) & bit) != zero;  // -1 where the entry is 1
-    w[k] = short_levels(zero + 1 + set + set);
-  }
+// The largest lane, by halving.
+VX_ATTR inline int32_t lanes_max(vs v) noexcept {
+#if VX_AVX2
+  vs s = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+  v = v > s ? v : s;
+  s = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11);
+  v = v > s ? v : s;
+  s = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+  v = v > s ? v : s;
+#else
+  vs s = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+  v = v > s ? v : s;
+  s = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+  v = v > s ? v : s;
+#endif
+  return v[0] > v[1] ? v[0] : v[1];
+}
+
+VX_ATTR inline int32_t lanes_min(vs v) noexcept { return -lanes_max(-v); }
+
+template <int N>
+VX_ATTR inline SmallSpectrum spectrum_lanes(const uint64_t* words, bool lightest) noexcept {
+  constexpr std::size_t count = (std::size_t{1} << N) / kShortLanes;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(words);
+  vs w[count];
+#pragma GCC unroll 64
+  for (std::size_t k = 0; k < count; ++k) w[k] = byte_spectrum(bytes, k);
+#pragma GCC unroll 8
   for (std::size_t half = 1; half < count; half <<= 1)
+#pragma GCC unroll 64
     for (std::size_t block = 0; block < count; block += 2 * half)
+#pragma GCC unroll 64
       for (std::size_t j = block; j < block + half; ++j) {
         const vs a = w[j], c = w[j + half];
         w[j] = a + c;
         w[j + half] = a - c;
       }
-  vs best = zero;
+  // u = k * lanes + b weighs ones(k) + ones(b); lane 0 of vector 0 is u = 0,
+  // left out of the maximum over u != 0 and of the lightest u.
+#if VX_AVX2
+  const vs lane_weight = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const vs not_first = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+#else
+  const vs lane_weight = {0, 1, 1, 2, 1, 2, 2, 3};
+  const vs not_first = {0, -1, -1, -1, -1, -1, -1, -1};
+#endif
+  const vs zero = lane_weight - lane_weight;
+  const vs none = zero + 127;
+  vs top = zero;
+#pragma GCC unroll 64
   for (std::size_t k = 0; k < count; ++k) {
-    const vs a = w[k] < zero ? -w[k] : w[k];
-    best = a > best ? a : best;
+    vs a = w[k] < zero ? -w[k] : w[k];
+    if (k == 0) a &= not_first;
+    top = a > top ? a : top;
   }
-  int32_t top = 0;
-  for (int b = 0; b < kShortLanes; ++b) top = best[b] > top ? best[b] : top;
-  // The lightest u != 0 with W(u) != 0; u = k * lanes + b weighs
-  // ones(k) + ones(b).
-  int32_t lightest = n + 1;
+  SmallSpectrum s;
+  s.at_zero = w[0][0];
+  s.max_nonzero = lanes_max(top);
+  const int32_t first = s.at_zero < 0 ? -s.at_zero : s.at_zero;
+  s.max_all = first > s.max_nonzero ? first : s.max_nonzero;
+  if (!lightest) return s;
+  vs light = none;
+#pragma GCC unroll 64
   for (std::size_t k = 0; k < count; ++k) {
-    const int high = ones(k);
-    if (high >= lightest) continue;
-    const vs nonzero = w[k] != zero;
-    for (int b = k == 0 ? 1 : 0; b < kShortLanes; ++b) {
-      const int weight = high + ones(static_cast<uint64_t>(b));
-      if (nonzero[b] && weight < lightest) lightest = weight;
-    }
+    vs candidate = w[k] != zero ? lane_weight + static_cast<int16_t>(ones(k)) : none;
+    if (k == 0) candidate = not_first != zero ? candidate : none;
+    light = candidate < light ? candidate : light;
   }
-  p.max_walsh = top;
-  p.walsh_zero = w[0][0];
-  p.correlation_order = lightest - 1;
+  const int32_t low = lanes_min(light);
+  s.lightest = low < N + 1 ? low : N + 1;
+  return s;
 }
 
-// Whether the side's equations, restricted to the unknown columns, reach
-// full rank. Column by column: each unknown takes a pivot among the rows
-// not used yet and is cleared from the rows below by a masked XOR, with no
-// branch to mispredict and no chain of dependent loads; a column without a
-// pivot settles it. The first equations, in the table's scrambled order,
-// usually suffice: the elimination runs on unknowns + kSpareRows of them,
-// and only when a column finds no pivot there on all of them. W words a
-// row, known at compile time so that the loops unroll.
-constexpr int kSpareRows = 16;
+template <int N>
+VX_ATTR inline SmallSpectrum spectrum_of(const uint64_t* words, bool lightest) noexcept {
+  if constexpr ((1 << N) >= kShortLanes) return spectrum_lanes<N>(words, lightest);
+  else return spectrum_word(words[0], N);
+}
 
+// A bit set over the inputs of W words, in one vector (one word up to 6
+// variables); word() and clear() read and change one of its words.
+template <int W> struct ColumnVector;
+template <> struct ColumnVector<1> { typedef uint64_t type; };
+template <> struct ColumnVector<2> { typedef uint64_t type __attribute__((vector_size(16))); };
+template <> struct ColumnVector<4> { typedef uint64_t type __attribute__((vector_size(32))); };
+template <> struct ColumnVector<8> { typedef uint64_t type __attribute__((vector_size(64))); };
+template <> struct ColumnVector<16> { typedef uint64_t type __attribute__((vector_size(128))); };
+
+VX_ATTR inline uint64_t word(uint64_t v, int) noexcept { return v; }
+template <class V>
+VX_ATTR inline uint64_t word(const V& v, int w) noexcept { return v[w]; }
+VX_ATTR inline void clear(uint64_t& v, int, uint64_t bits) noexcept { v &= ~bits; }
+template <class V>
+VX_ATTR inline void clear(V& v, int w, uint64_t bits) noexcept { v[w] &= ~bits; }
+
+// Whether the unknown columns of the system (the low points of `unknown`),
+// restricted to the equations of `rows`, are independent: then only zero
+// solves it. Each column is a bit set over the inputs; column by column,
+// the first row left with a 1 there becomes its pivot and is added to the
+// other rows with a 1 there, which in columns is one masked XOR of each
+// later column. A column left without a row depends on the earlier ones.
+// The sets are copied with memcpy rather than load(): vectors wider than
+// the instruction set never cross a function boundary.
 template <int W>
-VX_ATTR inline bool eliminate(uint64_t (*rows)[W], int count, const small_tables::Row& unknown) {
-  int rank = 0;
+VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uint64_t* rows,
+                                        const uint64_t* unknown) {
+  typedef typename ColumnVector<W>::type vc;
+  vc column[kSmallMaxLow];
+  vc on;
+  std::memcpy(&on, rows, sizeof on);
+  int count = 0;
   for (int w = 0; w < W; ++w)
-    for (uint64_t columns = unknown[w]; columns != 0; columns &= columns - 1) {
-      const int bit = __builtin_ctzll(columns);
-      int pivot = rank;
-      while (pivot < count && ((rows[pivot][w] >> bit) & 1u) == 0) ++pivot;
-      if (pivot == count) return false;
-      if (pivot != rank)
-        for (int k = 0; k < W; ++k) {
-          const uint64_t swap = rows[pivot][k];
-          rows[pivot][k] = rows[rank][k];
-          rows[rank][k] = swap;
-        }
-      const uint64_t* p = rows[rank];
-      for (int i = rank + 1; i < count; ++i) {
-        const uint64_t take = uint64_t{0} - ((rows[i][w] >> bit) & 1u);
-        for (int k = w; k < W; ++k) rows[i][k] ^= p[k] & take;
-      }
-      ++rank;
+    for (uint64_t set = unknown[w]; set != 0; set &= set - 1) {
+      const uint32_t y = 64 * static_cast<uint32_t>(w) + static_cast<uint32_t>(__builtin_ctzll(set));
+      std::memcpy(&column[count], &d.column[static_cast<std::size_t>(d.index[y]) * W], sizeof on);
+      column[count++] &= on;
     }
+  vc left = on;
+  for (int c = 0; c < count; ++c) {
+    vc others = column[c] & left;
+    int w = 0;
+    while (w < W && word(others, w) == 0) ++w;
+    if (w == W) return false;
+    const uint64_t lowest = word(others, w) & (uint64_t{0} - word(others, w));
+    const int bit = __builtin_ctzll(lowest);
+    clear(others, w, lowest);
+    clear(left, w, lowest);
+    for (int k = c + 1; k < count; ++k) {
+      const uint64_t take = uint64_t{0} - ((word(column[k], w) >> bit) & 1u);
+      column[k] ^= others & take;
+    }
+  }
   return true;
 }
 
+// Whether a nonzero polynomial of degree <= e (e >= 2) of n variables
+// vanishes on every input of side, W words over the inputs. The side is
+// read through the translate x -> x XOR t, t = 0 or all ones (the table
+// reversed), that holds more of the low points, which leaves fewer
+// unknowns: the low points off the side.
 template <int W>
-VX_ATTR inline bool full_rank(const small_tables::Degree& d, const uint64_t* side, uint32_t t,
-                              const small_tables::Row& unknown, int unknowns) {
-  uint64_t rows[512][W];
-  const int limit = unknowns + kSpareRows;
-  int count = 0;
-  std::size_t next = 0;
-  const std::size_t total = d.order.size();
-  for (; next < total && count < limit; ++next) {
-    const uint32_t x = d.order[next];
-    if (!small_tables::member(side, x ^ t)) continue;
-    for (int w = 0; w < W; ++w) rows[count][w] = d.equation[x][w] & unknown[w];
-    ++count;
-  }
-  if (count < unknowns) return false;
-  if (next == total) return eliminate<W>(rows, count, unknown);
-  // Kept aside so that a second attempt starts from the rows as built.
-  uint64_t first[512][W];
-  for (int i = 0; i < count; ++i)
-    for (int w = 0; w < W; ++w) first[i][w] = rows[i][w];
-  if (eliminate<W>(rows, count, unknown)) return true;
-  for (int i = 0; i < count; ++i)
-    for (int w = 0; w < W; ++w) rows[i][w] = first[i][w];
-  for (; next < total; ++next) {
-    const uint32_t x = d.order[next];
-    if (!small_tables::member(side, x ^ t)) continue;
-    for (int w = 0; w < W; ++w) rows[count][w] = d.equation[x][w] & unknown[w];
-    ++count;
-  }
-  return eliminate<W>(rows, count, unknown);
-}
-
-// Whether a nonzero polynomial of degree <= e vanishes on every input of
-// side (a bit set over the 2^n inputs). The side is read through the
-// translate x -> x XOR t, t = 0 or all ones, that holds more of its low
-// points, which leaves fewer unknowns.
-// Degree 1 for n <= 8, directly: a nonzero affine g = u.x + c (u != 0)
-// vanishes on the side exactly when u.x is constant there.
-VX_ATTR inline bool has_affine_annihilator(const uint64_t* side, int n) {
-  const uint32_t size = uint32_t{1} << n;
-  const std::size_t count = n >= 6 ? size / 64 : 1;
-  const uint64_t used = n >= 6 ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
-  for (uint32_t u = 1; u < size; ++u) {
-    uint64_t on_one = 0, on_zero = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      const uint64_t flip = (ones((u >> 6) & k) & 1) ? ~uint64_t{0} : 0;
-      const uint64_t linear = (small_tables::kLinear.table[u & 63] ^ flip) & used;
-      on_one |= side[k] & linear;
-      on_zero |= side[k] & ~linear & used;
-    }
-    if (on_one == 0 || on_zero == 0) return true;
-  }
-  return false;
-}
-
-VX_ATTR inline bool has_annihilator(const uint64_t* side, int n, int e) {
-  if (e == 1 && n <= 8) return has_affine_annihilator(side, n);
+VX_ATTR inline bool annihilated(const uint64_t* side, int n, int e) {
   const small_tables::Degree& d = small_tables::degree_table(n, e);
-  const uint32_t all = (uint32_t{1} << n) - 1;
-  int on_plain = 0, on_flipped = 0;
-  for (uint32_t y : d.low) {
-    on_plain += small_tables::member(side, y);
-    on_flipped += small_tables::member(side, y ^ all);
+  uint64_t flipped[W];
+  if (W == 1) {
+    flipped[0] = reverse_word(side[0]) >> (64 - (1u << n));
+  } else {
+    for (int w = 0; w < W; ++w) flipped[w] = reverse_word(side[W - 1 - w]);
   }
-  const uint32_t t = on_flipped > on_plain ? all : 0;
-  small_tables::Row unknown{};
-  int unknowns = 0;
-  for (std::size_t j = 0; j < d.low.size(); ++j)
-    if (!small_tables::member(side, d.low[j] ^ t)) {
-      unknown[j >> 6] |= uint64_t{1} << (j & 63);
-      ++unknowns;
-    }
-  if (unknowns == 0) return false;
-  switch (d.words) {
-    case 1: return !full_rank<1>(d, side, t, unknown, unknowns);
-    case 2: return !full_rank<2>(d, side, t, unknown, unknowns);
-    case 3: case 4: return !full_rank<4>(d, side, t, unknown, unknowns);
-    default: return !full_rank<8>(d, side, t, unknown, unknowns);
+  int on_plain = 0, on_flipped = 0;
+  for (int w = 0; w < W; ++w) {
+    on_plain += ones(side[w] & d.low_set[w]);
+    on_flipped += ones(flipped[w] & d.low_set[w]);
+  }
+  const uint64_t* rows = on_flipped > on_plain ? flipped : side;
+  uint64_t unknown[W];
+  uint64_t any = 0;
+  for (int w = 0; w < W; ++w) {
+    unknown[w] = d.low_set[w] & ~rows[w];
+    any |= unknown[w];
+  }
+  return any != 0 && !columns_independent<W>(d, rows, unknown);
+}
+
+// The same for a side holding `points` inputs. With fewer points than such
+// polynomials have coefficients, one always does.
+VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n, int e) {
+  if (points < small_tables::kLowCounts.count[n][e]) return true;
+  switch (n) {
+    case 7: return annihilated<2>(side, n, e);
+    case 8: return annihilated<4>(side, n, e);
+    case 9: return annihilated<8>(side, n, e);
+    case 10: return annihilated<16>(side, n, e);
+    default: return annihilated<1>(side, n, e);
   }
 }
 
-// Algebraic immunity of n <= 10 variables, of algebraic degree `degree`.
-// Annihilators of f vanish on its support, those of f + 1 on its zeros.
-// The immunity is at most the degree and at most ceil(n / 2); the highest
-// candidate goes first, since for most functions neither side has an
-// annihilator there and that settles it.
-VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree) {
+// Algebraic immunity of n <= 10 variables, of algebraic degree `degree`,
+// `weight` ones and spectrum `s`. Annihilators of f vanish on its support,
+// those of f + 1 on its zeros. The immunity is at most the degree and at
+// most ceil(n / 2); the highest candidate goes first, since for most
+// functions neither side has an annihilator there and that settles it.
+// Degree 1 comes from the spectrum: an affine u.x + c (u != 0) vanishes on
+// the support exactly when u.x is constant there, that is when
+// |W(u)| = 2 weight (W(u) is -2 times the sum of (-1)^(u.x) over the
+// support), and on the zeros when |W(u)| = 2 (2^n - weight); no |W(u)|,
+// u != 0, exceeds the smaller of the two.
+VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree, uint32_t weight,
+                                      const SmallSpectrum& s) {
   const uint32_t size = uint32_t{1} << n;
-  const std::size_t count = n >= 6 ? size / 64 : 1;
-  uint64_t support[16], zeros[16];
-  uint64_t weight = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    support[i] = words[i];
-    zeros[i] = ~words[i];
-    weight += static_cast<uint64_t>(ones(words[i]));
-  }
-  if (n < 6) zeros[0] &= (uint64_t{1} << size) - 1;
   if (weight == 0 || weight == size) return 0;
   const int d = (n + 1) / 2;
   const int bound = degree < d ? degree : d;
+  if (bound <= 1) return bound;
+  const uint32_t top = static_cast<uint32_t>(s.max_nonzero);
+  if (top == 2 * weight || top == 2 * (size - weight)) return 1;
+  const std::size_t count = n >= 6 ? size / 64 : 1;
+  uint64_t support[16], zeros[16];
+  for (std::size_t i = 0; i < count; ++i) {
+    support[i] = words[i];
+    zeros[i] = ~words[i];
+  }
+  if (n < 6) zeros[0] &= (uint64_t{1} << size) - 1;
   // For odd n the codes of degree (n - 1) / 2 are self-dual, so for a
   // balanced function the support is an information set exactly when the
   // zeros are: one side answers for both at that degree.
   auto either = [&](int e) {
-    if (has_annihilator(support, n, e)) return true;
+    if (has_annihilator(support, weight, n, e)) return true;
     if ((n & 1) && e == d - 1 && 2 * weight == size) return false;
-    return has_annihilator(zeros, n, e);
+    return has_annihilator(zeros, size - weight, n, e);
   };
-  if (bound <= 1) return bound;
-  if (!either(bound - 1)) return bound;
-  for (int e = 1; e < bound - 1; ++e)
+  if (bound == 2 || !either(bound - 1)) return bound;
+  for (int e = 2; e < bound - 1; ++e)
     if (either(e)) return e;
   return bound - 1;
 }
 
-// The items asked for of one function of n <= 10 variables.
-VX_ATTR inline void small_profile(const uint64_t* words, int n, unsigned items, FunctionProfile& p) {
-  const std::size_t count = n >= 6 ? std::size_t{1} << (n - 6) : 1;
-  if (items & kProfileWeight) {
+// The items asked for of one function of N <= 10 variables; N fixed, so
+// that every loop over its words unrolls.
+template <int N>
+VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionProfile& p) {
+  constexpr std::size_t count = N >= 6 ? std::size_t{1} << (N - 6) : 1;
+  if (items & (kProfileWeight | kProfileImmunity)) {
     int weight = 0;
     for (std::size_t i = 0; i < count; ++i) weight += ones(words[i]);
     p.weight = weight;
   }
   if (items & (kProfileDegree | kProfileImmunity)) {
-    uint64_t anf[16];
+    uint64_t anf[count];
     for (std::size_t i = 0; i < count; ++i) anf[i] = words[i];
-    mobius_packed(anf, n);
-    p.degree = n == 0 ? 0 : small_tables::packed_max_weight(anf, count);
+    mobius_packed(anf, N);
+    p.degree = N == 0 ? 0 : small_tables::packed_max_weight(anf, count);
   }
-  if (items & kProfileWalsh) {
-    if (n <= 6) walsh_word(words[0], n, p);
-    else walsh_short(words, n, p);
+  if (items & (kProfileWalsh | kProfileImmunity)) {
+    const SmallSpectrum s = spectrum_of<N>(words, (items & kProfileCorrelation) != 0);
+    p.max_walsh = s.max_all;
+    p.walsh_zero = s.at_zero;
+    p.correlation_order = s.lightest - 1;
+    if (items & kProfileImmunity) p.immunity = small_immunity(words, N, p.degree, static_cast<uint32_t>(p.weight), s);
   }
-  if (items & kProfileImmunity) p.immunity = small_immunity(words, n, p.degree);
+}
+
+VX_ATTR inline void small_profile(const uint64_t* words, int n, unsigned items, FunctionProfile& p) {
+  switch (n) {
+    case 0: return profile_of<0>(words, items, p);
+    case 1: return profile_of<1>(words, items, p);
+    case 2: return profile_of<2>(words, items, p);
+    case 3: return profile_of<3>(words, items, p);
+    case 4: return profile_of<4>(words, items, p);
+    case 5: return profile_of<5>(words, items, p);
+    case 6: return profile_of<6>(words, items, p);
+    case 7: return profile_of<7>(words, items, p);
+    case 8: return profile_of<8>(words, items, p);
+    case 9: return profile_of<9>(words, items, p);
+    default: return profile_of<10>(words, items, p);
+  }
 }
 
 }  // namespace VX_NS
