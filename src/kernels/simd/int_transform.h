@@ -50,6 +50,9 @@ namespace VX_NS {
 constexpr int kWholeLog = 17;
 constexpr int kBlockLog = 16;
 constexpr int kMaxHigh = 8;
+// The levels from kBlockLog to kFusedLog run region by region (2 MiB each)
+// right after the region's blocks, which are then still in cache.
+constexpr int kFusedLog = 19;
 constexpr std::size_t kScratchInts = std::size_t{1} << 17;
 // The first pass's sub-blocks of 2^12 entries (kL1Bytes).
 constexpr int kL1IntsLog = 12;
@@ -161,13 +164,13 @@ struct FoldSink {
 // block, else through buffer (2^b entries).
 template <class Op, class Source>
 VX_ATTR void first_pass(const Source& source, int n, uint32_t* out, uint32_t* buffer,
-                        StopPoller& poller) {
+                        std::size_t begin, std::size_t end, StopPoller& poller) {
   const int b = n <= kWholeLog ? n : kBlockLog;
   const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
   const std::size_t size = std::size_t{1} << n, block = std::size_t{1} << b;
   const std::size_t sub = std::size_t{1} << l1;
   const bool whole = b == n;
-  for (std::size_t blk = 0; blk < size; blk += block) {
+  for (std::size_t blk = begin; blk < end; blk += block) {
     uint32_t* work = whole ? out : buffer;
     for (std::size_t s = 0; s < block; s += sub) {
       // The input two sub-blocks ahead (and, in place, the result lines it
@@ -206,20 +209,28 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   StopPoller poller(stop);
   const std::size_t size = std::size_t{1} << n;
   if (n <= kWholeLog) {
-    first_pass<Op>(source, n, out, nullptr, poller);
+    first_pass<Op>(source, n, out, nullptr, 0, size, poller);
     // The first pass was the only one; its table is still in cache.
     if (fold != nullptr) (*fold)(0, result, size);
     return;
   }
   std::vector<uint32_t> scratch(kScratchInts);
-  first_pass<Op>(source, n, out, scratch.data(), poller);
+  // Each region of 2^fused entries gets its streamed levels right after its
+  // blocks; a fold keeps its last three levels for the tile pass.
+  int fused = n < kFusedLog ? n : kFusedLog;
+  if (fold != nullptr && fused > n - 3) fused = n - 3 > kBlockLog ? n - 3 : kBlockLog;
+  const std::size_t region = std::size_t{1} << fused;
+  for (std::size_t r = 0; r < size; r += region) {
+    first_pass<Op>(source, n, out, scratch.data(), r, r + region, poller);
+    if (fused > kBlockLog) direct_levels<Op, vu, uint32_t>(out + r, fused, kBlockLog, fused, poller);
+  }
   if (fold == nullptr) {
     WriteBack<vu, uint32_t> last{out, false};
-    high_levels<Op, vu, uint32_t>(out, n, kBlockLog, kMaxHigh, scratch.data(), kScratchInts, last,
+    high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
                                   poller);
   } else {
     FoldSink last{*fold};
-    high_levels<Op, vu, uint32_t>(out, n, kBlockLog, kMaxHigh, scratch.data(), kScratchInts, last,
+    high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
                                   poller);
   }
 }
