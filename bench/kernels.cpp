@@ -5,10 +5,10 @@
 //   kernels walsh <n> [portable]  the Walsh transform, a copy and, when built
 //                                 with -DVANTRIX_BENCH_FFHT and linked with
 //                                 FFHT's objects, FFHT's float transform
-// The walsh mode holds three buffers of 2^n entries of 4 bytes (12 GiB at
-// n = 30): the table, which is also the copy's source, the spectrum, which
-// is also the copy's destination, and FFHT's floats. Each asks for huge
-// pages, as the package's own results do.
+// The walsh mode holds two buffers of 2^n entries of 4 bytes (8 GiB at
+// n = 30): the table, which is also the copy's source, and the spectrum,
+// which is also the copy's destination and, once the Walsh kernel is timed,
+// FFHT's floats. Each asks for huge pages, as the package's own results do.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,11 +68,12 @@ int walsh_bench(int n) {
   report("copy", best_seconds([&] { std::memcpy(spectrum.data, table.data, size * 4); }, n));
   report("walsh", best_seconds([&] { vantrix::walsh_transform(table.data, n, spectrum.data); }, n));
 #ifdef VANTRIX_BENCH_FFHT
-  Buffer<float> floats(size);
-  for (std::size_t x = 0; x < size; ++x) floats.data[x] = table.data[x] != 0 ? -1.0f : 1.0f;
+  static_assert(sizeof(float) == sizeof(int32_t), "floats in the spectrum's buffer");
+  float* floats = reinterpret_cast<float*>(spectrum.data);
+  for (std::size_t x = 0; x < size; ++x) floats[x] = table.data[x] != 0 ? -1.0f : 1.0f;
   // The float transform grows its values run by run (by 2^n each time), far
   // from overflow for the few runs timed here; its cost does not depend on them.
-  report("ffht", best_seconds([&] { fht_float(floats.data, n); }, n));
+  report("ffht", best_seconds([&] { fht_float(floats, n); }, n));
 #endif
   return 0;
 }

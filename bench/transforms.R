@@ -20,7 +20,7 @@
 # from ../shared/peers/ffht when that folder exists. Goals for the kernel
 # alone: at most 0.8 ns per entry at n = 24, 1.0 at n = 28, and never
 # slower than FFHT. The R-level table stops at n = 28 (it holds five 2^n
-# vectors); the kernel table holds three 2^n buffers, 12 GiB at n = 30.
+# vectors); the kernel table holds two 2^n buffers, 8 GiB at n = 30.
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) >= 1) Sys.setenv(VANTRIX_LIB = args[1])
 source("tools/tree-library.R")
@@ -168,11 +168,18 @@ walsh_bench <- function(sizes) {
       line <- grep("^MemAvailable:", readLines("/proc/meminfo"), value = TRUE)
       as.numeric(gsub("[^0-9]", "", line)) * 1024
     }, error = function(e) Inf)
-    if (3 * 4 * 2^n > free) {
-      cat(sprintf("%3d skipped: needs about %.0f GiB\n", n, 3 * 4 * 2^n / 2^30))
+    if (2 * 4 * 2^n > free) {
+      cat(sprintf("%3d skipped: needs about %.0f GiB\n", n, 2 * 4 * 2^n / 2^30))
       next
     }
-    r <- parse_out(system2(exe, c("walsh", as.character(n)), stdout = TRUE))
+    out <- suppressWarnings(system2(exe, c("walsh", as.character(n)), stdout = TRUE))
+    r <- parse_out(out)
+    if (!all(c("walsh", "copy") %in% names(r))) {
+      # Killed, most likely for memory that other processes took meanwhile.
+      status <- attr(out, "status")
+      cat(sprintf("%3d failed (exit status %s)\n", n, if (is.null(status)) "?" else status))
+      next
+    }
     limit <- if (n == 24) 0.8 else if (n == 28) 1.0 else NA
     ff <- if ("ffht" %in% names(r)) r[["ffht"]] else NA
     goal <- paste(c(if (!is.na(limit)) sprintf("<= %.1f ns", limit), if (!is.na(ff)) "<= FFHT"),

@@ -122,6 +122,31 @@ test_that("both kernel sets agree with each other where the high passes start", 
   }
 })
 
+# Past 2^22 entries the highest levels no longer stream in place: at 2^23
+# the top level runs on its own, at 2^25 the top three go through tiles.
+# f(x) = g(low 10 bits) XOR h(high bits) has the spectrum W_g(u_low) *
+# W_h(u_high), known from two small transforms; h random, so that a tile
+# row put back in the wrong place shows.
+test_that("both kernel sets give the product spectrum where the tile passes start", {
+  set.seed(604)
+  for (n in c(23, 25)) {
+    g <- random_table(10)
+    h <- random_table(n - 10)
+    f <- bitwXor(rep(g, 2^(n - 10)), rep(h, each = 2^10))
+    want <- as.integer(as.vector(outer(level_walsh(g, 10), level_walsh(h, n - 10))))
+    odd <- f
+    odd[sample(2^n, 64)] <- sample(odd_values, 64, replace = TRUE)
+    results <- lapply(kernel_paths(), function(path) on_path(path, list(
+      walsh = native("walshTransform", f, n),
+      mobius = native("mobiusTransform", odd, n)
+    )))
+    for (r in results) expect_identical(r$walsh, want, info = paste("n =", n))
+    for (r in results[-1]) expect_identical(r$mobius, results[[1]]$mobius, info = paste("n =", n))
+    rm(f, odd, want, results)
+    invisible(gc(FALSE))
+  }
+})
+
 # c(max |W|, W(0), correlation-immunity order) from a whole spectrum.
 literal_summary <- function(w, n) {
   weights <- bit_count(seq_along(w) - 1)

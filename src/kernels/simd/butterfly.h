@@ -72,20 +72,27 @@ VX_ATTR inline vu intra(vu v) {
   return v;
 }
 
-// Levels from..from+L-1 of a region of size entries, 2^L vectors at a time.
+// Levels from..from+L-1 of a region of size entries, 2^L vectors at a time,
+// read from src and stored to dst (the same region, or one of its size);
+// with cols < h only the first cols columns of each group.
 template <class Op, class V, class T, int L>
-VX_ATTR void cross(T* p, std::size_t size, std::size_t h) {
+VX_ATTR void cross_to(const T* src, T* dst, std::size_t size, std::size_t h, std::size_t cols) {
   constexpr std::size_t step = sizeof(V) / sizeof(T);
   constexpr int count = 1 << L;
   for (std::size_t g = 0; g < size; g += h << L)
-    for (std::size_t o = g; o < g + h; o += step) {
+    for (std::size_t o = g; o < g + cols; o += step) {
       V r[count];
 #pragma GCC unroll 8
-      for (int k = 0; k < count; ++k) r[k] = load<V>(p + o + k * h);
+      for (int k = 0; k < count; ++k) r[k] = load<V>(src + o + k * h);
       radix<Op, L>(r);
 #pragma GCC unroll 8
-      for (int k = 0; k < count; ++k) store(p + o + k * h, r[k]);
+      for (int k = 0; k < count; ++k) store(dst + o + k * h, r[k]);
     }
+}
+
+template <class Op, class V, class T, int L>
+VX_ATTR void cross(T* p, std::size_t size, std::size_t h) {
+  cross_to<Op, V, T, L>(p, p, size, h, h);
 }
 
 // Levels from..to-1 over a region of size entries; 2^from is at least one
@@ -102,20 +109,6 @@ VX_ATTR void levels(T* p, std::size_t size, int from, int to) {
     else cross<Op, V, T, 1>(p, size, h);
     from += k;
   }
-}
-
-// As levels() over a region of 2^to entries, with the levels below the L1
-// sub-block size finished one sub-block at a time.
-template <class Op, class V, class T>
-VX_ATTR void levels_blocked(T* p, int from, int to) {
-  constexpr int l1 = sizeof(T) == 4 ? 12 : 11;
-  static_assert((std::size_t{1} << l1) * sizeof(T) == kL1Bytes, "L1 sub-block");
-  if (from < l1 && to > l1) {
-    for (std::size_t s = 0; s < (std::size_t{1} << to); s += std::size_t{1} << l1)
-      levels<Op, V, T>(p + s, std::size_t{1} << l1, from, l1);
-    from = l1;
-  }
-  levels<Op, V, T>(p, std::size_t{1} << to, from, to);
 }
 
 }  // namespace VX_NS

@@ -40,14 +40,19 @@ inline constexpr SignSpectra kSignSpectra = make_sign_spectra();
 namespace vantrix {
 namespace VX_NS {
 
-// Tables up to 2^17 entries (512 KiB) stay in L2 and run in place; larger
-// ones in first-pass blocks of 2^16 entries. A high pass takes at most 2^10
-// rows, so each row of its 512 KiB scratch spans eight or more cache lines:
-// with fewer, the rows (all 2^16 entries apart) crowd into a few cache sets
-// and every access misses.
+// Tables up to 2^17 entries (512 KiB) stay in L2 and run in place. Larger
+// ones run their first pass in blocks of 2^16 entries inside a scratch that
+// stays in L2, only the block's last two levels storing to the result: the
+// result's lines are then written once, whole, instead of being fetched and
+// rewritten level after level. The high levels reuse the scratch for their
+// tiles; at most 2^8 rows a tile pass keeps each tile row (kTileBytes / 2^8)
+// eight lines long, and each run handed to a fold 128 coefficients long.
 constexpr int kWholeLog = 17;
 constexpr int kBlockLog = 16;
-constexpr int kMaxHigh = 10;
+constexpr int kMaxHigh = 8;
+// The levels from kBlockLog to kFusedLog run region by region (2 MiB each)
+// right after the region's blocks, which are then still in cache.
+constexpr int kFusedLog = 19;
 constexpr std::size_t kScratchInts = std::size_t{1} << 17;
 // The first pass's sub-blocks of 2^12 entries (kL1Bytes).
 constexpr int kL1IntsLog = 12;
@@ -147,17 +152,52 @@ struct WordSource {
 // Hands finished coefficients to a CoefficientSink, a row at a time.
 struct FoldSink {
   const CoefficientSink& sink;
-  VX_ATTR void put(std::size_t index, vu v) {
-    int32_t values[lanes];
-    store(values, v);
-    sink(index, values, lanes);
-  }
   VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
                         const uint32_t* scratch) {
     for (std::size_t r = 0; r < rows; ++r)
       sink(first + r * stride, reinterpret_cast<const int32_t*>(scratch + r * cols), cols);
   }
 };
+
+// Levels 0..b-1 (b = n up to kWholeLog, else kBlockLog) of every block of
+// 2^b entries, from source into out: in place in out when the table is one
+// block, else through buffer (2^b entries).
+template <class Op, class Source>
+VX_ATTR void first_pass(const Source& source, int n, uint32_t* out, uint32_t* buffer,
+                        std::size_t begin, std::size_t end, StopPoller& poller) {
+  const int b = n <= kWholeLog ? n : kBlockLog;
+  const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
+  const std::size_t size = std::size_t{1} << n, block = std::size_t{1} << b;
+  const std::size_t sub = std::size_t{1} << l1;
+  const bool whole = b == n;
+  for (std::size_t blk = begin; blk < end; blk += block) {
+    uint32_t* work = whole ? out : buffer;
+    for (std::size_t s = 0; s < block; s += sub) {
+      // The input two sub-blocks ahead (and, in place, the result lines it
+      // will go to) are requested now, so that memory works while the
+      // levels below run in cache. Through the buffer the result lines are
+      // not: asked for early they only crowd the buffer out of L2.
+      const std::size_t at = blk + s;
+      const bool ahead = at + 2 * sub < size;
+      for (std::size_t x = 0; x < sub; x += 64) {
+        if (ahead)
+          for (std::size_t l = 0; l < 64; l += kIntsPerLine) {
+            source.prefetch(at + x + 2 * sub + l);
+            if (whole) __builtin_prefetch(out + at + x + 2 * sub + l, 1, 3);
+          }
+        source.leaf64(at + x, work + s + x);
+      }
+      levels<Op, vu, uint32_t>(work + s, sub, 6, l1);
+    }
+    if (whole) {
+      levels<Op, vu, uint32_t>(work, block, l1, b);
+    } else {
+      levels<Op, vu, uint32_t>(work, block, l1, b - 2);
+      cross_to<Op, vu, uint32_t, 2>(work, out + blk, block, block >> 2, block >> 2);
+    }
+    poller.done(block);
+  }
+}
 
 // The whole transform of 2^n entries (n >= 6) from source into result; with
 // fold set the finished coefficients go to it instead, and result is left
@@ -167,39 +207,31 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
                            const StopCheck& stop) {
   uint32_t* out = reinterpret_cast<uint32_t*>(result);
   StopPoller poller(stop);
-  const int b = n <= kWholeLog ? n : kBlockLog;
-  const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
-  const std::size_t size = std::size_t{1} << n, block = std::size_t{1} << b;
-  const std::size_t sub = std::size_t{1} << l1;
-  for (std::size_t blk = 0; blk < size; blk += block) {
-    for (std::size_t s = blk; s < blk + block; s += sub) {
-      // The input two sub-blocks ahead, and the result lines it will go to,
-      // are requested now, so that memory works while the levels below run
-      // in cache.
-      const bool ahead = s + 2 * sub < size;
-      for (std::size_t x = s; x < s + sub; x += 64) {
-        if (ahead)
-          for (std::size_t l = 0; l < 64; l += kIntsPerLine) {
-            source.prefetch(x + 2 * sub + l);
-            __builtin_prefetch(out + x + 2 * sub + l, 1, 3);
-          }
-        source.leaf64(x, out + x);
-      }
-      levels<Op, vu, uint32_t>(out + s, sub, 6, l1);
-    }
-    levels<Op, vu, uint32_t>(out + blk, block, l1, b);
-    poller.done(block);
-  }
-  const bool aligned = (reinterpret_cast<std::uintptr_t>(out) & 31) == 0;
-  if (fold == nullptr) {
-    WriteBack<vu, uint32_t> last{out, n >= kStreamLog && aligned};
-    high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, poller);
-  } else if (b == n) {
+  const std::size_t size = std::size_t{1} << n;
+  if (n <= kWholeLog) {
+    first_pass<Op>(source, n, out, nullptr, 0, size, poller);
     // The first pass was the only one; its table is still in cache.
-    (*fold)(0, result, size);
+    if (fold != nullptr) (*fold)(0, result, size);
+    return;
+  }
+  std::vector<uint32_t> scratch(kScratchInts);
+  // Each region of 2^fused entries gets its streamed levels right after its
+  // blocks; a fold keeps its last three levels for the tile pass.
+  int fused = n < kFusedLog ? n : kFusedLog;
+  if (fold != nullptr && fused > n - 3) fused = n - 3 > kBlockLog ? n - 3 : kBlockLog;
+  const std::size_t region = std::size_t{1} << fused;
+  for (std::size_t r = 0; r < size; r += region) {
+    first_pass<Op>(source, n, out, scratch.data(), r, r + region, poller);
+    if (fused > kBlockLog) direct_levels<Op, vu, uint32_t>(out + r, fused, kBlockLog, fused, poller);
+  }
+  if (fold == nullptr) {
+    WriteBack<vu, uint32_t> last{out, false};
+    high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
+                                  poller);
   } else {
     FoldSink last{*fold};
-    high_levels<Op, vu, uint32_t>(out, n, b, kMaxHigh, kScratchInts, last, poller, true);
+    high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
+                                  poller);
   }
 }
 
