@@ -36,6 +36,8 @@
 #include "simd/packed_transform.h"
 #include "simd/elementwise.h"
 #include "simd/small_functions.h"
+#include "simd/word_levels.h"
+#include "simd/block_products.h"
 #undef VX_NS
 #undef VX_AVX2
 #undef VX_ATTR
@@ -51,6 +53,8 @@
 #include "simd/packed_transform.h"
 #include "simd/elementwise.h"
 #include "simd/small_functions.h"
+#include "simd/word_levels.h"
+#include "simd/block_products.h"
 #undef VX_NS
 #undef VX_AVX2
 #undef VX_ATTR
@@ -76,20 +80,32 @@ struct Kernels {
   uint32_t (*max_magnitude)(const int32_t* w, std::size_t count, uint32_t m) noexcept;
   int (*lightest_nonzero)(const int32_t* w, std::size_t first, std::size_t count, int bound) noexcept;
   void (*small_profile)(const uint64_t* words, int n, unsigned items, FunctionProfile& profile);
+  void (*word_levels)(uint64_t* a, std::size_t words, int lo, int hi, bool up);
+  void (*and_bits)(uint64_t* a, const uint64_t* bits, std::size_t words);
+  void (*word_columns)(uint64_t* a, std::size_t stride, std::size_t width, int levels, uint64_t* buffer, bool up,
+                       const uint64_t* keep, int threshold);
+  void (*gram4)(const uint64_t* v, const uint64_t* const* w, std::size_t len, uint64_t* out, uint64_t* scratch);
+  void (*lanczos_update)(std::size_t len, const uint64_t* av, uint64_t s, const uint64_t* v, const uint64_t* d,
+                         const uint64_t* vp, const uint64_t* e, const uint64_t* vpp, const uint64_t* f,
+                         const uint64_t* m, uint64_t* next, uint64_t* const* x, uint64_t* scratch);
 };
 
 inline constexpr Kernels kPortableKernels = {
     "portable",           portable::walsh, portable::walsh_fold, portable::walsh_fold_words,
     portable::mobius_values, portable::mobius_bits,
     portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
-    portable::max_magnitude, portable::lightest_nonzero, portable::small_profile};
+    portable::max_magnitude, portable::lightest_nonzero, portable::small_profile,
+    portable::word_levels, portable::and_bits, portable::word_columns,
+    portable::gram4, portable::lanczos_update};
 
 #if VANTRIX_HAVE_AVX2_PATH
 inline constexpr Kernels kAvx2Kernels = {
     "avx2",           avx2::walsh, avx2::walsh_fold, avx2::walsh_fold_words,
     avx2::mobius_values, avx2::mobius_bits,
     avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
-    avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profile};
+    avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profile,
+    avx2::word_levels, avx2::and_bits, avx2::word_columns,
+    avx2::gram4, avx2::lanczos_update};
 #endif
 
 // The best set this processor runs.
