@@ -31,7 +31,7 @@ Press Ctrl-C to interrupt.
 \details{
 Above 16 variables, or whenever option \code{vantrix.immunity_method} is
 \code{"iterative"}, large systems are solved by block Lanczos over GF(2) on the
-Moebius transform, in a few words of memory per input (about 45 MiB at
+Moebius transform, in a few words of memory per input (about 50 MiB at
 n = 20) instead of the square of the number of unknowns; an annihilator
 it reports is checked exactly on the whole support, and its report that no
 annihilator of a degree exists rests on at most 8 certificates for each

@@ -586,6 +586,7 @@ struct Echelon {
     for (std::size_t j = 0; j < len && pivot.size() < 64 * W; ++j) {
       uint64_t r[W], any = 0;
       for (int k = 0; k < W; ++k) any |= r[k] = a[k] ? a[k][j] : 0;
+      poller.done(pivot.size() + 1);
       for (std::size_t b = 0; b < pivot.size() && any; ++b)
         if (bit_of(r, pivot[b])) {
           any = 0;
@@ -639,8 +640,8 @@ inline std::vector<uint64_t> null_combinations(const uint64_t* k1, const uint64_
     for (std::size_t t = 0; t < count; ++t)
       word |= static_cast<uint64_t>((bit_count(x1 & c[2 * t]) + bit_count(x2 & c[2 * t + 1])) & 1) << t;
     out[i] = word;
+    poller.done(count + 1);
   }
-  poller.done(len * count);
   return out;
 }
 

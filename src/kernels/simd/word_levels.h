@@ -33,20 +33,20 @@ VX_ATTR inline vq inner_word_levels(vq x, int lo, int hi) {
   return x;
 }
 
+// The superset-sum butterfly, beside butterfly.h's XorOp for subset sums:
+// the lower entry takes the upper one.
+struct XorDownOp {
+  template <class V>
+  VX_ATTR static inline void bf(V& a, V& c) { a ^= c; }
+};
+
 // L levels across 2^L vectors in registers.
 template <bool kUp, int L>
 VX_ATTR inline void word_radix(vq* r) {
-  constexpr int count = 1 << L;
-#pragma GCC unroll 16
-  for (int s = 1; s < count; s <<= 1)
-#pragma GCC unroll 16
-    for (int k = 0; k < count; ++k)
-      if ((k & s) == 0) {
-        if (kUp)
-          r[k + s] ^= r[k];
-        else
-          r[k] ^= r[k + s];
-      }
+  if (kUp)
+    radix<XorOp, L, vq>(r);
+  else
+    radix<XorDownOp, L, vq>(r);
 }
 
 // L levels of vectors at stride h (in vectors) over nv vectors, 2^L of them
