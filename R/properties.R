@@ -48,7 +48,8 @@ algebraic_degree.default <- function(f, ...) check_functions(f)
 #' only for constant functions. Computed exactly for any number of
 #' variables: the cost grows with the answer, so functions of low immunity
 #' are cheap at any `n`, while a random function of 16 variables takes about
-#' a second and one of 18 about a minute. Before each degree the memory its
+#' a second, one of 18 a few seconds and one of 20 about a minute and a
+#' half (one core). Before each degree the memory its
 #' systems need is estimated; if that exceeds the option
 #' `vantrix.immunity_memory` (bytes, default 4 GiB) the call stops with an
 #' error saying which degree was reached; for a random function of 20 or
@@ -57,11 +58,13 @@ algebraic_degree.default <- function(f, ...) check_functions(f)
 #'
 #' Above 16 variables, or whenever option `vantrix.immunity_method` is
 #' `"iterative"`, large systems are solved by block Lanczos over GF(2) on the
-#' Moebius transform, in a few words of memory per input (under 40 MiB at
+#' Moebius transform, in a few words of memory per input (about 50 MiB at
 #' n = 20) instead of the square of the number of unknowns; an annihilator
 #' it reports is checked exactly on the whole support, and its report that no
-#' annihilator of a degree exists is wrong with probability at most 2^-61 for
-#' each side and degree (below 2^-56 for a whole call), for every function.
+#' annihilator of a degree exists rests on at most 8 certificates for each
+#' side and degree, usually one, each wrong with probability at most 2^-64,
+#' so at most 2^-61 for each side and degree (below 2^-56 for a whole call),
+#' for every function.
 #' `vantrix.immunity_method` (`"auto"`, the default, `"dense"` or
 #' `"iterative"`) chooses the method, and above 16 variables a call whose
 #' highest degree fits neither method within `vantrix.immunity_memory` stops

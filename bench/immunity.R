@@ -191,6 +191,7 @@ large <- list(
   list(n = 19, method = "dense", budget = 4 * gib, goal = "-"),
   list(n = 19, method = "auto", budget = 4 * gib, goal = "finishes, 4 GiB"),
   list(n = 20, method = "auto", budget = 1 * gib, goal = "< 300 s, 1 GiB"),
+  list(n = 21, method = "auto", budget = 4 * gib, goal = "-"),
   list(n = 22, method = "auto", budget = 4 * gib, goal = "measured")
 )
 cat("\nrandom balanced, one call each\n")

@@ -20,7 +20,8 @@ It is at most \code{ceiling(n / 2)} and at most the algebraic degree, and is 0
 only for constant functions. Computed exactly for any number of
 variables: the cost grows with the answer, so functions of low immunity
 are cheap at any \code{n}, while a random function of 16 variables takes about
-a second and one of 18 about a minute. Before each degree the memory its
+a second, one of 18 a few seconds and one of 20 about a minute and a
+half (one core). Before each degree the memory its
 systems need is estimated; if that exceeds the option
 \code{vantrix.immunity_memory} (bytes, default 4 GiB) the call stops with an
 error saying which degree was reached; for a random function of 20 or
@@ -30,11 +31,13 @@ Press Ctrl-C to interrupt.
 \details{
 Above 16 variables, or whenever option \code{vantrix.immunity_method} is
 \code{"iterative"}, large systems are solved by block Lanczos over GF(2) on the
-Moebius transform, in a few words of memory per input (under 40 MiB at
+Moebius transform, in a few words of memory per input (about 50 MiB at
 n = 20) instead of the square of the number of unknowns; an annihilator
 it reports is checked exactly on the whole support, and its report that no
-annihilator of a degree exists is wrong with probability at most 2^-61 for
-each side and degree (below 2^-56 for a whole call), for every function.
+annihilator of a degree exists rests on at most 8 certificates for each
+side and degree, usually one, each wrong with probability at most 2^-64,
+so at most 2^-61 for each side and degree (below 2^-56 for a whole call),
+for every function.
 \code{vantrix.immunity_method} (\code{"auto"}, the default, \code{"dense"} or
 \code{"iterative"}) chooses the method, and above 16 variables a call whose
 highest degree fits neither method within \code{vantrix.immunity_memory} stops

@@ -77,12 +77,12 @@ constexpr double kProbeShare = 16.0;
 constexpr int kDenseOnlyVars = 16;
 // Planned nanoseconds: a row-word operation of the elimination; per Lanczos
 // step, an entry-level of the four transforms and an unknown of the block
-// arithmetic; Lanczos runs a side usually takes (a kernel search and a
-// certificate). Measured on one core of an x86-64 server.
+// arithmetic; Lanczos runs a side usually takes (one: the kernel search and
+// the certificate share it). Measured on one core of an x86-64 server.
 constexpr double kDenseNanos = 1.0;
-constexpr double kTransformNanos = 0.25;
-constexpr double kUnknownNanos = 80.0;
-constexpr double kLanczosRuns = 2.0;
+constexpr double kTransformNanos = 0.11;
+constexpr double kUnknownNanos = 25.0;
+constexpr double kLanczosRuns = 1.0;
 
 inline double iterative_nanos(int n, double unknowns) {
   const double steps = unknowns / 60.0 + 2;
@@ -196,8 +196,8 @@ inline ImmunityResult algebraic_immunity_of_sides(const immunity_detail::Sides& 
       return has_annihilator(side, n, e, options.slack, stop);
     char message[160];
     std::snprintf(message, sizeof message,
-                  "algebraic immunity of n = %d: the iterative method could not decide degree %d in %d trials",
-                  n, e, kIterativeTrials);
+                  "algebraic immunity of n = %d: the iterative method could not decide degree %d in %d certificates",
+                  n, e, kIterativeCertificates);
     throw std::runtime_error(message);
   };
   // The cheaper side first: when it has an annihilator the other is moot.

@@ -39,6 +39,8 @@
 #include "simd/small_functions.h"
 #include "simd/spectrum_folds.h"
 #include "simd/squares_transform.h"
+#include "simd/word_levels.h"
+#include "simd/block_products.h"
 #undef VX_NS
 #undef VX_AVX2
 #undef VX_ATTR
@@ -56,6 +58,8 @@
 #include "simd/small_functions.h"
 #include "simd/spectrum_folds.h"
 #include "simd/squares_transform.h"
+#include "simd/word_levels.h"
+#include "simd/block_products.h"
 #undef VX_NS
 #undef VX_AVX2
 #undef VX_ATTR
@@ -86,6 +90,14 @@ struct Kernels {
                               const uint32_t* columns) noexcept;
   void (*autocorrelation)(const uint64_t* words, int n, int64_t* buffer, int32_t* out,
                           const CoefficientSink* fold, const StopCheck& stop);
+  void (*word_levels)(uint64_t* a, std::size_t words, int lo, int hi, bool up);
+  void (*and_bits)(uint64_t* a, const uint64_t* bits, std::size_t words);
+  void (*word_columns)(uint64_t* a, std::size_t stride, std::size_t width, int levels, uint64_t* buffer, bool up,
+                       const uint64_t* keep, int threshold);
+  void (*gram4)(const uint64_t* v, const uint64_t* const* w, std::size_t len, uint64_t* out, uint64_t* scratch);
+  void (*lanczos_update)(std::size_t len, const uint64_t* av, uint64_t s, const uint64_t* v, const uint64_t* d,
+                         const uint64_t* vp, const uint64_t* e, const uint64_t* vpp, const uint64_t* f,
+                         const uint64_t* m, uint64_t* next, uint64_t* const* x, uint64_t* scratch);
 };
 
 inline constexpr Kernels kPortableKernels = {
@@ -93,7 +105,9 @@ inline constexpr Kernels kPortableKernels = {
     portable::mobius_values, portable::mobius_bits,
     portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
     portable::max_magnitude, portable::lightest_nonzero, portable::small_profile,
-    portable::spectrum_moments, portable::off_syndrome, portable::autocorrelation};
+    portable::spectrum_moments, portable::off_syndrome, portable::autocorrelation,
+    portable::word_levels, portable::and_bits, portable::word_columns,
+    portable::gram4, portable::lanczos_update};
 
 #if VANTRIX_HAVE_AVX2_PATH
 inline constexpr Kernels kAvx2Kernels = {
@@ -101,7 +115,9 @@ inline constexpr Kernels kAvx2Kernels = {
     avx2::mobius_values, avx2::mobius_bits,
     avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
     avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profile,
-    avx2::spectrum_moments, avx2::off_syndrome, avx2::autocorrelation};
+    avx2::spectrum_moments, avx2::off_syndrome, avx2::autocorrelation,
+    avx2::word_levels, avx2::and_bits, avx2::word_columns,
+    avx2::gram4, avx2::lanczos_update};
 #endif
 
 // The best set this processor runs.

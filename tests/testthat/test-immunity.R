@@ -288,9 +288,13 @@ test_that("the iterative method agrees with the dense one from 8 to 16 variables
     t <- sample(rep(0:1, 2^(n - 1)))
     expect_identical(by_method("iterative", t, n), by_method("dense", t, n), label = paste("balanced, n =", n))
   }
+  # The portable kernels on sizes whose operator has no column levels, one,
+  # and three (above the blocks of 2^14 words).
   on_portable_kernels({
-    t <- random_tables(10, 1, odd_share = 0)[[1]]
-    expect_identical(by_method("iterative", t, 10L), by_method("dense", t, 10L))
+    for (n in c(10, 15, 17)) {
+      t <- random_tables(n, 1, odd_share = 0)[[1]]
+      expect_identical(by_method("iterative", t, n), by_method("dense", t, n), label = paste("portable, n =", n))
+    }
   })
   # Through the exported function, whose batches take the same option.
   f <- random_boolean_function(12, balanced = TRUE, count = 2)
@@ -331,6 +335,18 @@ test_that("low-immunity constructions of 20 variables agree by both methods", {
   )
   for (case in cases) for (method in c("dense", "iterative", "auto"))
     expect_identical(by_method(method, case$t, n), case$ai, label = paste(case$name, "by", method))
+  on_portable_kernels(expect_identical(by_method("iterative", cases[[2]]$t, n), 3L))
+})
+
+test_that("the iterative method splits the levels above 22 variables into two column sweeps", {
+  # Degrees 1 and 2 certified without an annihilator, degree 3 found.
+  n <- 23L
+  x <- seq_len(2^n) - 1L
+  b <- lapply(0:4, function(i) bitwAnd(bitwShiftR(x, i), 1L))
+  set.seed(323)
+  t <- as.integer((b[[1]] + b[[2]] + b[[3]] + b[[4]] + b[[5]] >= 3) & (runif(2^n) < 0.5))
+  expect_identical(by_method("iterative", t, n), 3L)
+  expect_identical(on_portable_kernels(by_method("iterative", t, n)), 3L)
 })
 
 test_that("above 16 variables a degree that fits no method fails before any work", {
