@@ -184,7 +184,7 @@ VX_ATTR inline void squares_transform(int64_t* buffer, int n, const DeltaTarget&
   }
   store_fence();
   DividingSink last{to, n, std::vector<int32_t>(kSquaresScratch)};
-  high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller, true);
+  high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller);
 }
 
 // Stores the runs of a spectrum at their place in a table of 32-bit
