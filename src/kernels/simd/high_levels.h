@@ -212,11 +212,15 @@ VX_ATTR void top_levels(T* p, int log_size, int from, StopPoller& poller) {
 // few tile passes of at most max_high levels as possible, through scratch
 // (scratch_size entries, a tile of kTileBytes at most), each row of a tile at
 // least a cache line (2^max_high lines fit in kTileBytes). The last pass
-// hands its rows to last_sink; the others write them back in place.
+// hands its rows to last_sink; the others write them back in place. With
+// stream_near false every level goes through tiles: for 64-bit entries into
+// a folding sink, one tile pass over all the levels beats a streamed pass
+// and a tile pass (the squares of the autocorrelation, n = 24 .. 26: 0.71x).
 template <class Op, class V, class T, class Sink>
 VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, T* scratch,
-                         std::size_t scratch_size, Sink& last_sink, StopPoller& poller) {
-  const int direct = direct_end<T>(log_size, from, !in_place(last_sink));
+                         std::size_t scratch_size, Sink& last_sink, StopPoller& poller,
+                         bool stream_near = true) {
+  const int direct = stream_near ? direct_end<T>(log_size, from, !in_place(last_sink)) : from;
   if (direct > from) direct_levels<Op, V, T>(p, log_size, from, direct, poller);
   from = direct;
   int left = log_size - from;
@@ -247,10 +251,11 @@ VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, T* scratch,
 // As above with a scratch of its own.
 template <class Op, class V, class T, class Sink>
 VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, std::size_t scratch_size,
-                         Sink& last_sink, StopPoller& poller) {
+                         Sink& last_sink, StopPoller& poller, bool stream_near = true) {
   if (log_size <= from) return;
   std::vector<T> scratch(scratch_size);
-  high_levels<Op, V, T>(p, log_size, from, max_high, scratch.data(), scratch_size, last_sink, poller);
+  high_levels<Op, V, T>(p, log_size, from, max_high, scratch.data(), scratch_size, last_sink, poller,
+                        stream_near);
 }
 
 }  // namespace VX_NS

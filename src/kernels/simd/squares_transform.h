@@ -184,7 +184,8 @@ VX_ATTR inline void squares_transform(int64_t* buffer, int n, const DeltaTarget&
   }
   store_fence();
   DividingSink last{to, n, std::vector<int32_t>(kSquaresScratch)};
-  high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller);
+  high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller,
+                                    /*stream_near=*/false);
 }
 
 // Stores the runs of a spectrum at their place in a table of 32-bit
