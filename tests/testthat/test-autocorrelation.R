@@ -1,5 +1,20 @@
 fn <- function(tt) boolean_function(as.integer(tt))
 
+# The properties read from the Walsh spectrum and the autocorrelation of f
+# (table tt), each against its definition.
+expect_spectral_family <- function(f, tt, n, label) {
+  d <- acref_autocorrelation(tt, n)
+  expect_identical(autocorrelation(f), d, label = label)
+  expect_identical(absolute_indicator(f), acref_absolute_indicator(tt, n), label = label)
+  expect_identical(sum_of_squares_indicator(f), acref_sum_of_squares(tt, n), label = label)
+  expect_identical(propagation_criterion(f), acref_propagation(tt, n), label = label)
+  expect_identical(absolute_autocorrelation(f), acref_distribution(d), label = label)
+  expect_identical(absolute_walsh_spectrum(f), acref_distribution(acref_walsh(tt, n)), label = label)
+  expect_identical(linear_structures(f), acref_linear_structures(tt, n), label = label)
+  expect_identical(is_plateaued(f), acref_is_plateaued(tt, n), label = label)
+  expect_identical(is_near_bent(f), acref_is_near_bent(tt, n), label = label)
+}
+
 test_that("every autocorrelation property matches its definition for n = 0 to 8", {
   set.seed(20240611)
   for (n in 0:8) {
@@ -7,21 +22,11 @@ test_that("every autocorrelation property matches its definition for n = 0 to 8"
       tt <- tables[[kind]]
       f <- fn(tt)
       label <- sprintf("%s function, n = %d", kind, n)
-      d <- acref_autocorrelation(tt, n)
-      expect_identical(autocorrelation(f), d, label = label)
-      expect_identical(absolute_indicator(f), acref_absolute_indicator(tt, n), label = label)
-      expect_identical(sum_of_squares_indicator(f), acref_sum_of_squares(tt, n), label = label)
-      expect_identical(propagation_criterion(f), acref_propagation(tt, n), label = label)
-      expect_identical(absolute_autocorrelation(f), acref_distribution(d), label = label)
-      expect_identical(absolute_walsh_spectrum(f), acref_distribution(acref_walsh(tt, n)),
-                       label = label)
+      expect_spectral_family(f, tt, n, label)
       ls <- acref_linear_structures(tt, n)
-      expect_identical(linear_structures(f), ls, label = label)
       expect_identical(has_linear_structure(f), nrow(ls) > 1L, label = label)
       x <- acref_inputs(n)
       expect_identical(is_linear_structure(f, rev(x)), rev(x %in% ls$direction), label = label)
-      expect_identical(is_plateaued(f), acref_is_plateaued(tt, n), label = label)
-      expect_identical(is_near_bent(f), acref_is_near_bent(tt, n), label = label)
       expect_identical(is_affine(f), acref_is_affine(tt, n), label = label)
       expect_identical(is_symmetric(f), acref_is_symmetric(tt, n), label = label)
       directions <- if (n <= 4) x else unique(c(0, 1, 2^n - 1, 63, 64, 2^(n - 1), sample(x, 6)))
@@ -164,17 +169,7 @@ test_that("both kernel sets fold every run length the spectra come in (n = 0 to 
         tt <- tables[[kind]]
         f <- fn(tt)
         label <- sprintf("%s set, %s function, n = %d", set, kind, n)
-        d <- acref_autocorrelation(tt, n)
-        expect_identical(autocorrelation(f), d, label = label)
-        expect_identical(absolute_indicator(f), acref_absolute_indicator(tt, n), label = label)
-        expect_identical(propagation_criterion(f), acref_propagation(tt, n), label = label)
-        expect_identical(sum_of_squares_indicator(f), acref_sum_of_squares(tt, n), label = label)
-        expect_identical(absolute_autocorrelation(f), acref_distribution(d), label = label)
-        expect_identical(absolute_walsh_spectrum(f), acref_distribution(acref_walsh(tt, n)),
-                         label = label)
-        expect_identical(linear_structures(f), acref_linear_structures(tt, n), label = label)
-        expect_identical(is_plateaued(f), acref_is_plateaued(tt, n), label = label)
-        expect_identical(is_near_bent(f), acref_is_near_bent(tt, n), label = label)
+        expect_spectral_family(f, tt, n, label)
       }
     }
   })
