@@ -140,31 +140,7 @@ inline std::vector<std::vector<uint64_t>> reduced_kernel(const Side& side, int n
   // unknowns are set to 0 and only the first is kept.
   const std::size_t dim = (one_only && kept == equations) ? 1 : cols - rank;
   const std::size_t zw = (dim + 63) / 64;
-  std::vector<uint64_t> basis(cols * zw, 0);
-  {
-    std::vector<char> is_lead(cols, 0);
-    for (std::size_t a = 0; a < rank; ++a) is_lead[lead[a]] = 1;
-    std::size_t j = 0;
-    for (std::size_t c = 0; c < cols && j < dim; ++c)
-      if (!is_lead[c]) {
-        basis[c * zw + (j >> 6)] |= uint64_t{1} << (j & 63);
-        ++j;
-      }
-  }
-  for (std::size_t a = rank; a-- > 0;) {
-    const uint64_t* p = m.row(a);
-    uint64_t* target = basis.data() + lead[a] * zw;
-    std::size_t terms = 0;
-    for (std::size_t k = lead[a] >> 6; k < m.words; ++k)
-      for (uint64_t b = p[k]; b != 0; b &= b - 1) {
-        const std::size_t c = 64 * k + static_cast<std::size_t>(__builtin_ctzll(b));
-        if (c == lead[a]) continue;
-        const uint64_t* z = basis.data() + c * zw;
-        for (std::size_t t = 0; t < zw; ++t) target[t] ^= z[t];
-        ++terms;
-      }
-    poller.done(m.words + terms * zw);
-  }
+  std::vector<uint64_t> basis = kernel_basis(m, lead, rank, dim, poller);
   m = MAT();
 
   std::size_t alive = dim;

@@ -128,6 +128,42 @@ inline std::size_t echelon(MAT& m, std::vector<std::size_t>& lead, StopPoller& p
   return r;
 }
 
+// A basis of the kernel of an echelon form (rank rows, pivot columns lead):
+// basis[c * zw ...], zw = (dim + 63) / 64, has bit j set when column c is
+// set in kernel vector j. Vector j sets the j-th non-pivot column alone among
+// them and solves the pivots from the rows, last row first; dim may be fewer
+// than the m.n_cols - rank free columns, which keeps only the first dim.
+inline std::vector<uint64_t> kernel_basis(const MAT& m, const std::vector<std::size_t>& lead, std::size_t rank,
+                                          std::size_t dim, StopPoller& poller) {
+  const std::size_t cols = m.n_cols, zw = (dim + 63) / 64;
+  std::vector<uint64_t> basis(cols * zw, 0);
+  {
+    std::vector<char> is_lead(cols, 0);
+    for (std::size_t a = 0; a < rank; ++a) is_lead[lead[a]] = 1;
+    std::size_t j = 0;
+    for (std::size_t c = 0; c < cols && j < dim; ++c)
+      if (!is_lead[c]) {
+        basis[c * zw + (j >> 6)] |= uint64_t{1} << (j & 63);
+        ++j;
+      }
+  }
+  for (std::size_t a = rank; a-- > 0;) {
+    const uint64_t* p = m.row(a);
+    uint64_t* target = basis.data() + lead[a] * zw;
+    std::size_t terms = 0;
+    for (std::size_t k = lead[a] >> 6; k < m.words; ++k)
+      for (uint64_t b = p[k]; b != 0; b &= b - 1) {
+        const std::size_t c = 64 * k + static_cast<std::size_t>(__builtin_ctzll(b));
+        if (c == lead[a]) continue;
+        const uint64_t* z = basis.data() + c * zw;
+        for (std::size_t t = 0; t < zw; ++t) target[t] ^= z[t];
+        ++terms;
+      }
+    poller.done(m.words + terms * zw);
+  }
+  return basis;
+}
+
 }  // namespace immunity_detail
 }  // namespace vantrix
 
