@@ -99,9 +99,4 @@ annihilator_space_one <- function(f, degree) {
 #' fast_algebraic_immunity(boolean_function("e8"))
 #' fast_algebraic_immunity(random_boolean_function(8, balanced = TRUE))
 #' @export
-fast_algebraic_immunity <- function(f) each_function(f, fast_algebraic_immunity_one, integer(1))
-
-fast_algebraic_immunity_one <- function(f) {
-  f <- check_function(f)
-  .Call(C_fastAlgebraicImmunity, packed_bits(f), n_vars(f))
-}
+fast_algebraic_immunity <- function(f) spectra_value(f, "fast_algebraic_immunity")

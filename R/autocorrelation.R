@@ -64,30 +64,15 @@ NULL
 
 #' @rdname autocorrelation_properties
 #' @export
-absolute_indicator <- function(f) each_function(f, absolute_indicator_one, integer(1))
-
-absolute_indicator_one <- function(f) {
-  f <- check_function(f)
-  as.integer(.Call(C_autocorrelationSummary, packed_bits(f), n_vars(f))[1L])
-}
+absolute_indicator <- function(f) spectra_value(f, "absolute_indicator")
 
 #' @rdname autocorrelation_properties
 #' @export
-sum_of_squares_indicator <- function(f) each_function(f, sum_of_squares_indicator_one, double(1))
-
-sum_of_squares_indicator_one <- function(f) {
-  f <- check_function(f)
-  .Call(C_spectrumSummary, packed_bits(f), n_vars(f))[1L]
-}
+sum_of_squares_indicator <- function(f) spectra_value(f, "sum_of_squares_indicator")
 
 #' @rdname autocorrelation_properties
 #' @export
-propagation_criterion <- function(f) each_function(f, propagation_criterion_one, integer(1))
-
-propagation_criterion_one <- function(f) {
-  f <- check_function(f)
-  as.integer(.Call(C_autocorrelationSummary, packed_bits(f), n_vars(f))[2L])
-}
+propagation_criterion <- function(f) spectra_value(f, "propagation_criterion")
 
 # list(value, count) of |W| (which = 0) or |Delta| (which = 1) as a data frame.
 absolute_distribution <- function(f, which) {
@@ -209,9 +194,7 @@ linear_structures_one <- function(f) {
 
 #' @rdname linear_structures
 #' @export
-has_linear_structure <- function(f) each_function(f, has_linear_structure_one, logical(1))
-
-has_linear_structure_one <- function(f) length(linear_structure_basis(check_function(f))$basis) > 0L
+has_linear_structure <- function(f) spectra_value(f, "has_linear_structure")
 
 #' @rdname linear_structures
 #' @export
@@ -268,58 +251,27 @@ NULL
 
 #' @rdname spectrum_shape
 #' @export
-is_plateaued <- function(f) each_function(f, is_plateaued_one, logical(1))
-
-is_plateaued_one <- function(f) {
-  s <- spectrum_folds(check_function(f))
-  s[2L] == s[3L]
-}
+is_plateaued <- function(f) spectra_value(f, "plateaued")
 
 #' @rdname spectrum_shape
 #' @export
-is_near_bent <- function(f) each_function(f, is_near_bent_one, logical(1))
-
-is_near_bent_one <- function(f) {
-  f <- check_function(f)
-  n <- n_vars(f)
-  if (n %% 2L == 0L) return(FALSE)
-  s <- spectrum_folds(f)
-  s[2L] == s[3L] && s[2L] == 2^((n + 1) / 2)
-}
+is_near_bent <- function(f) spectra_value(f, "near_bent")
 
 #' @rdname spectrum_shape
 #' @export
-is_affine <- function(f) each_function(f, is_affine_one, logical(1))
-
-is_affine_one <- function(f) {
-  f <- check_function(f)
-  spectrum_folds(f)[2L] == 2^n_vars(f)
-}
+is_affine <- function(f) spectra_value(f, "affine")
 
 #' @rdname spectrum_shape
 #' @export
-is_symmetric <- function(f) each_function(f, is_symmetric_one, logical(1))
+is_symmetric <- function(f) spectra_value(f, "symmetric")
 
-is_symmetric_one <- function(f) {
-  f <- check_function(f)
-  .Call(C_isSymmetric, packed_bits(f), n_vars(f))
-}
-
-# c(sum of squares indicator, max |W|, min nonzero |W|).
-spectrum_folds <- function(f) .Call(C_spectrumSummary, packed_bits(f), n_vars(f))
-
-# A property of one function, over every element of a vector: one value a
-# function for a scalar property (`value` gives its type; NA for a missing
-# element), and for a vector-valued one the bare result for a single
-# function and a list otherwise.
-each_function <- function(f, one, value = NULL) {
+# A vector-valued property of one function over every element of a vector:
+# the bare result for a single function and a list otherwise, NULL for a
+# missing element. (Scalar properties come from the batch routines, one
+# native pass for the whole vector.)
+each_function <- function(f, one) {
   f <- check_functions(f)
   missing <- is.na(fn_n(f))
-  if (is.null(value)) {
-    if (length(f) == 1L && !missing) return(one(f))
-    return(lapply(seq_along(f), function(i) if (missing[i]) NULL else one(f[i])))
-  }
-  na <- value
-  is.na(na) <- 1L
-  vapply(seq_along(f), function(i) if (missing[i]) na else one(f[i]), value)
+  if (length(f) == 1L && !missing) return(one(f))
+  lapply(seq_along(f), function(i) if (missing[i]) NULL else one(f[i]))
 }

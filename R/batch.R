@@ -37,23 +37,32 @@ map_chunks <- function(f, worker, ...) {
   })
 }
 
-# The values the native profile returns, by their codes there: one vector
-# a value, one entry a function (NA for a missing one); bentness is
-# logical, the rest integer.
+# The values the two batch routines return, by their codes there: one
+# vector a value, one entry a function (NA for a missing one). From the
+# profile bentness is logical, the rest integer; from the spectra the
+# indicator, the propagation criterion and the fast immunity are integer,
+# the sum of squares double, the rest logical.
 profile_codes <- c(weight = 0L, degree = 1L, max_walsh = 2L, walsh_zero = 3L, correlation_order = 4L,
                    immunity = 5L, nonlinearity = 6L, bent = 7L)
+spectra_codes <- c(absolute_indicator = 0L, propagation_criterion = 1L, sum_of_squares_indicator = 2L,
+                   has_linear_structure = 3L, plateaued = 4L, near_bent = 5L, affine = 6L,
+                   symmetric = 7L, fast_algebraic_immunity = 8L)
 
+# One chunk through the batch routine `routine` ("profile" or "spectra").
 # `range`: c(first element, count) of f, 0-based, or NULL for all of it.
-profile_chunk <- function(f, codes, progress, range = NULL) {
-  values <- .Call(C_functionProfile, fn_n(f), fn_bits(f), codes, range)
+batch_chunk <- function(f, routine, codes, progress, range = NULL) {
+  native <- switch(routine, profile = C_functionProfile, spectra = C_functionSpectra)
+  values <- .Call(native, fn_n(f), fn_bits(f), codes, range)
   progress()
   values
 }
 
-# The named list of the values in `columns` (names of profile_codes) of
-# every element, from one native pass a chunk.
-profile_values <- function(f, columns) {
-  chunks <- map_chunks(f, profile_chunk, codes = profile_codes[columns])
+# The named list of the values in `columns` (names of profile_codes, or of
+# spectra_codes with routine "spectra") of every element, from one native
+# pass a chunk.
+profile_values <- function(f, columns, routine = "profile") {
+  codes <- switch(routine, profile = profile_codes, spectra = spectra_codes)[columns]
+  chunks <- map_chunks(f, batch_chunk, routine = routine, codes = codes)
   values <- if (length(chunks) == 1L) {
     chunks[[1L]]
   } else {
@@ -62,6 +71,9 @@ profile_values <- function(f, columns) {
   names(values) <- columns
   values
 }
+
+# One spectra column of every element of f (checked here).
+spectra_value <- function(f, column) profile_values(check_functions(f), column, "spectra")[[1L]]
 
 # The profile by items: "weight", "degree", "immunity", and "walsh" for
 # max_walsh, walsh_zero and correlation_order.

@@ -17,44 +17,61 @@ profile_fast_immunity_max_vars <- 12L
 profile_of <- function(f, properties = profile_columns, immunity_max_vars = profile_immunity_max_vars,
                        fast_immunity_max_vars = profile_fast_immunity_max_vars) {
   n <- fn_n(f)
-  wanted <- function(col) col %in% properties
-  spectral <- c("weight", "balanced", "degree", "nonlinearity", "correlation_immunity",
-                "resiliency", "bent")
-  if (any(spectral %in% properties)) {
-    m <- profile_matrix(f, c("weight", "degree", "walsh"))
-    s <- spectral_properties(f, m)
-  }
   left_out <- list()
-  limited <- function(col, max_vars, compute) {
-    out <- rep(NA_integer_, length(f))
-    small <- !is.na(n) & n <= max_vars
-    if (any(small)) out[small] <- compute(f[small])
+  # For an immunity asked for: which elements it is computed for (NULL
+  # when it is not asked for); an element above the limit gets NA.
+  within <- function(col, max_vars) {
+    if (!col %in% properties) return(NULL)
     if (any(!is.na(n) & n > max_vars)) left_out[[col]] <<- max_vars
+    !is.na(n) & n <= max_vars
+  }
+  immunity_for <- within("algebraic_immunity", immunity_max_vars)
+  fast_for <- within("fast_algebraic_immunity", fast_immunity_max_vars)
+  # An immunity computed for every element joins the one pass of its batch
+  # routine; otherwise it runs apart, on the elements within the limit.
+  joined <- function(which) !is.null(which) && all(which | is.na(n))
+  apart <- function(which, compute) {
+    out <- rep(NA_integer_, length(f))
+    if (any(which)) out[which] <- compute(f[which])
     out
   }
+  # The profile routine's values each column needs: one native pass gives
+  # them all, and R does no arithmetic over the vector but comparisons.
+  needs <- list(weight = "weight", balanced = "walsh_zero", degree = "degree",
+                nonlinearity = "nonlinearity", correlation_immunity = "correlation_order",
+                resiliency = c("walsh_zero", "correlation_order"), bent = "bent")
+  values <- unique(c(unlist(needs[names(needs) %in% properties], use.names = FALSE),
+                     if (joined(immunity_for)) "immunity"))
+  if (length(values) > 0L) m <- profile_values(f, values)
+  # These columns are named as the spectra routine's values.
+  from_spectra <- c("absolute_indicator", "sum_of_squares_indicator", "propagation_criterion",
+                    "has_linear_structure", "plateaued")
+  spectra_columns <- c(from_spectra[from_spectra %in% properties],
+                       if (joined(fast_for)) "fast_algebraic_immunity")
+  if (length(spectra_columns) > 0L) sp <- profile_values(f, spectra_columns, "spectra")
   columns <- list(
     n = function() n,
     weight = function() m$weight,
-    balanced = function() s$balanced,
+    balanced = function() m$walsh_zero == 0L,
     degree = function() m$degree,
-    algebraic_immunity = function() limited("algebraic_immunity", immunity_max_vars, function(g) {
-      profile_matrix(g, c("degree", "immunity"))$immunity
-    }),
-    nonlinearity = function() s$nonlinearity,
-    correlation_immunity = function() s$correlation_immunity,
-    resiliency = function() s$resiliency,
-    bent = function() s$bent,
-    absolute_indicator = function() absolute_indicator(f),
-    sum_of_squares_indicator = function() sum_of_squares_indicator(f),
-    propagation_criterion = function() propagation_criterion(f),
-    has_linear_structure = function() has_linear_structure(f),
-    plateaued = function() is_plateaued(f),
+    algebraic_immunity = function() {
+      if (joined(immunity_for)) m$immunity else
+        apart(immunity_for, function(g) profile_values(g, "immunity")$immunity)
+    },
+    nonlinearity = function() m$nonlinearity,
+    correlation_immunity = function() m$correlation_order,
+    resiliency = function() {
+      order <- m$correlation_order
+      order[!is.na(order) & m$walsh_zero != 0L] <- -1L
+      order
+    },
+    bent = function() m$bent,
     fast_algebraic_immunity = function() {
-      limited("fast_algebraic_immunity", fast_immunity_max_vars, fast_algebraic_immunity)
+      if (joined(fast_for)) sp$fast_algebraic_immunity else apart(fast_for, fast_algebraic_immunity)
     }
   )
   chosen <- profile_columns[profile_columns %in% properties]
-  out <- lapply(chosen, function(col) unname(columns[[col]]()))
+  out <- lapply(chosen, function(col) unname(if (col %in% from_spectra) sp[[col]] else columns[[col]]()))
   names(out) <- chosen
   attr(out, "left_out") <- left_out
   out

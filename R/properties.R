@@ -174,12 +174,14 @@ spectral_properties <- function(f, m = profile_matrix(f, "walsh")) {
   n <- fn_n(f)
   size <- 2^n
   balanced <- m$walsh_zero == 0L
+  resiliency <- m$correlation_order
+  resiliency[!balanced] <- -1L
   list(
     weight = as.integer((size - m$walsh_zero) / 2),
     balanced = balanced,
     nonlinearity = as.integer((size - m$max_walsh) / 2),
     correlation_immunity = m$correlation_order,
-    resiliency = as.integer(ifelse(balanced, m$correlation_order, -1L)),
+    resiliency = resiliency,
     bent = n %% 2L == 0L & m$max_walsh == 2^(n / 2)
   )
 }

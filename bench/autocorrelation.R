@@ -38,6 +38,8 @@ for (n in sizes) {
   f <- random_boolean_function(n)
   tt <- truth_table(f)
   bits <- ns$packed_bits(f)
+  # The batch routine on this one element: the kernels and no conversion.
+  spectra <- function(codes) .Call(ns$C_functionSpectra, ns$fn_n(f), ns$fn_bits(f), codes, NULL)
   reps <- if (n >= 26) 3L else 5L
   walsh <- best_of(function() .Call("walshTransform", tt, n, PACKAGE = "vantrix"), reps)
   summary <- best_of(function() .Call(ns$C_walshSummary, tt, n), reps)
@@ -51,12 +53,12 @@ for (n in sizes) {
     figure("autocorrelation", function() .Call(ns$C_autocorrelation, bits, n), walsh,
            "walshTransform", 3.5),
     figure("absolute_indicator / propagation_criterion",
-           function() .Call(ns$C_autocorrelationSummary, bits, n), walsh, "walshTransform", 3.5),
-    figure("sum_of_squares_indicator", function() .Call(ns$C_spectrumSummary, bits, n), walsh,
+           function() spectra(0:1), walsh, "walshTransform", 3.5),
+    figure("sum_of_squares_indicator", function() spectra(2L), walsh,
            "walshTransform", 1.2),
     figure("linear_structures", function() .Call(ns$C_linearStructureBasis, bits, n), walsh,
            "walshTransform", 1.2),
-    figure("is_plateaued / is_near_bent", function() .Call(ns$C_spectrumSummary, bits, n), summary,
+    figure("is_plateaued / is_near_bent", function() spectra(4:5), summary,
            "nonlinearity (walshSummary)", 1.1),
     figure("derivative", function() .Call(ns$C_derivative, bits, n, 2^n - 1), add, "add", 1)
   )

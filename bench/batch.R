@@ -42,6 +42,18 @@ rate <- per_second(count, best_of(function() {
   algebraic_immunity(f5)
 }))
 row("n = 5 degree, nonlinearity, immunity", sprintf("%.3g", rate), "fn/s", ">= 2e7 fn/s", rate >= 2e7)
+triple <- c("degree", "nonlinearity", "algebraic_immunity")
+rate <- per_second(count, best_of(function() crypto_profile(f5, properties = triple)))
+row("n = 5 the same, one crypto_profile() call", sprintf("%.3g", rate), "fn/s", "(one pass, with names)", TRUE)
+# The properties read from the autocorrelation and the spectrum's shape, and
+# the whole profile: one native pass each, no goal of their own.
+for (p in list(list("absolute indicator", absolute_indicator), list("sum of squares indicator", sum_of_squares_indicator),
+               list("linear structure", has_linear_structure), list("plateaued", is_plateaued))) {
+  rate <- per_second(count, best_of(function() p[[2]](f8)))
+  row(sprintf("n = 8 %s", p[[1]]), sprintf("%.3g", rate), "fn/s", "(no goal)", TRUE)
+}
+rate <- per_second(length(small), best_of(function() crypto_profile(small)))
+row("n = 8 crypto_profile(), every column", sprintf("%.3g", rate), "fn/s", "(no goal)", TRUE)
 census_rate <- per_second(2^22, best_of(function() crypto_census(5, count = 2^22), 1))
 row("n = 5 census of the triple, one core", sprintf("%.3g", census_rate), "fn/s", "(2^32 in 5 min: 1.4e7/s)",
     census_rate * min(parallel::detectCores(), 15) * 300 >= 2^32)

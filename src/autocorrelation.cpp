@@ -34,40 +34,6 @@ extern "C" SEXP autocorrelation(SEXP bits_arg, SEXP nvars_arg) {
   return frame.finish(result);
 }
 
-// c(absolute indicator, propagation criterion) as doubles.
-extern "C" SEXP autocorrelationSummary(SEXP bits_arg, SEXP nvars_arg) {
-  host::Frame frame;
-  int n = 0;
-  const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
-  SEXP result = frame.protect(Rf_allocVector(REALSXP, 2));
-  double* out = REAL(result);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    const vantrix::AutocorrelationSummary s =
-        vantrix::autocorrelation_summary(bits, n, stop);
-    out[0] = static_cast<double>(s.absolute_indicator);
-    out[1] = s.propagation;
-  });
-  return frame.finish(result);
-}
-
-// c(sum of squares indicator, max |W|, min nonzero |W|) as doubles; the
-// first is the exact sum of W^4 / 2^n rounded once to a double.
-extern "C" SEXP spectrumSummary(SEXP bits_arg, SEXP nvars_arg) {
-  host::Frame frame;
-  int n = 0;
-  const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
-  SEXP result = frame.protect(Rf_allocVector(REALSXP, 3));
-  double* out = REAL(result);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    const vantrix::SpectrumFolds s = vantrix::spectrum_folds(bits, n, stop);
-    // Every Delta is an integer, so the sum of W^4 is a multiple of 2^n.
-    out[0] = static_cast<double>(s.fourth_powers >> n);
-    out[1] = s.max_magnitude;
-    out[2] = s.min_nonzero;
-  });
-  return frame.finish(result);
-}
-
 // list(value, count): how often each |W(u)| (which = 0) or |Delta(a)|
 // (which = 1) occurs, ascending by value.
 extern "C" SEXP absoluteDistribution(SEXP bits_arg, SEXP nvars_arg, SEXP which_arg) {
@@ -155,16 +121,6 @@ extern "C" SEXP linearStructureBasis(SEXP bits_arg, SEXP nvars_arg) {
   SEXP result = frame.protect(Rf_allocVector(VECSXP, 2));
   SET_VECTOR_ELT(result, 0, basis);
   SET_VECTOR_ELT(result, 1, values);
-  return frame.finish(result);
-}
-
-extern "C" SEXP isSymmetric(SEXP bits_arg, SEXP nvars_arg) {
-  host::Frame frame;
-  int n = 0;
-  const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
-  SEXP result = frame.protect(Rf_allocVector(LGLSXP, 1));
-  int* out = LOGICAL(result);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) { *out = vantrix::is_symmetric_packed(bits, n, stop); });
   return frame.finish(result);
 }
 

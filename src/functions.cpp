@@ -9,6 +9,8 @@
 
 #include "host.h"
 #include "immunity_options.h"
+#include "kernels/autocorrelation.h"
+#include "kernels/fast_immunity.h"
 #include "kernels/function_profile.h"
 #include "kernels/memory.h"
 #include "kernels/packed_functions.h"
@@ -141,6 +143,35 @@ void fill_column(int code, const vantrix::FunctionProfile* p, const Element* e, 
 
 }  // namespace
 
+// Elements are read, computed and written out block by block, so that the
+// reads (and their checks, which may raise an R error) happen while no C++
+// object is alive, and the block's values stay in the first-level cache.
+constexpr R_xlen_t kBlock = 512;
+
+// For the elements first .. first + count - 1 of the vector: compute(i, at,
+// e, stop) for each element that is not missing (i its place in the block,
+// at its place in the vector), inside run_kernel, where it may stop the
+// whole walk by returning false; then write(start, size, read) with the
+// block's elements as read, start counted from `first`. Nothing is written
+// of a block whose computation failed or stopped.
+template <typename Compute, typename Write>
+void for_each_block(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t first, R_xlen_t count,
+                    Compute compute, Write write) {
+  const int* n_of = INTEGER(nvars);
+  Element read[kBlock];
+  bool go_on = true;
+  for (R_xlen_t start = 0; start < count && go_on && !frame.failed(); start += kBlock) {
+    const R_xlen_t size = count - start < kBlock ? count - start : kBlock;
+    for (R_xlen_t i = 0; i < size; ++i) read[i] = read_element(frame, n_of, bits, first + start + i);
+    frame.run_kernel([&](const vantrix::StopCheck& stop) {
+      for (R_xlen_t i = 0; i < size && go_on; ++i)
+        if (read[i].n != kMissing) go_on = compute(i, first + start + i, read[i], stop);
+    });
+    if (!go_on || frame.failed()) break;
+    write(start, size, read);
+  }
+}
+
 // A list with one vector a code of `columns` (integer; logical for
 // bentness), one entry a function, NA for a missing element. `range`:
 // c(first element, count), 0-based, a chunk read in place without slicing
@@ -167,49 +198,39 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
     SET_VECTOR_ELT(result, j, column);
     out[j] = code[j] == kColumnBent ? LOGICAL(column) : INTEGER(column);
   }
-  const int* n_of = INTEGER(nvars);
   const vantrix::ImmunityOptions options =
       (items & vantrix::kProfileImmunity) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
   R_xlen_t over_budget = -1;
   vantrix::ImmunityResult budget;
-  // Block by block: the elements read (and checked) while no C++ object
-  // is alive, then profiled, then written out column by column. Both
-  // blocks are plain arrays that stay in the first-level cache.
-  constexpr R_xlen_t kBlock = 512;
-  Element read[kBlock];
   vantrix::FunctionProfile profiles[kBlock];
   std::size_t pending = 0;
-  for (R_xlen_t start = 0; start < count && over_budget < 0 && !frame.failed(); start += kBlock) {
-    const R_xlen_t size = count - start < kBlock ? count - start : kBlock;
-    for (R_xlen_t i = 0; i < size; ++i) read[i] = read_element(frame, n_of, bits, first + start + i);
-    frame.run_kernel([&](const vantrix::StopCheck& stop) {
-      // Only a function above the small kernels' range fills it in.
-      vantrix::ImmunityResult detail;
-      for (R_xlen_t i = 0; i < size; ++i) {
-        const Element& e = read[i];
-        if (e.n == kMissing) continue;
+  // Only a function above the small kernels' range fills it in.
+  vantrix::ImmunityResult detail;
+  for_each_block(
+      frame, nvars, bits, first, count,
+      [&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
         profiles[i] = vantrix::profile_function(e.words, e.n, items, options, stop, &detail);
         if (detail.over_budget) {
-          over_budget = start + i;
+          over_budget = at;
           budget = detail;
-          return;
+          return false;
         }
         pending += vantrix::table_size(e.n);
         if (pending >= (std::size_t{1} << 22)) {
           pending = 0;
           stop.poll();
         }
-      }
-    });
-    if (over_budget >= 0 || frame.failed()) break;
-    for (int j = 0; j < ncolumns; ++j) fill_column(code[j], profiles, read, size, out[j] + start);
-  }
+        return true;
+      },
+      [&](R_xlen_t start, R_xlen_t size, const Element* read) {
+        for (int j = 0; j < ncolumns; ++j) fill_column(code[j], profiles, read, size, out[j] + start);
+      });
   if (over_budget >= 0 && !frame.failed() && budget.up_front) {
     char message[256];
     std::snprintf(message, sizeof message,
                   "algebraic immunity of element %lld (n = %d): degree %d needs %.0f bytes (planned %.3g s), "
                   "more than the budget of %.0f bytes (option `vantrix.immunity_memory`); nothing was computed.",
-                  static_cast<long long>(first + over_budget) + 1, INTEGER(nvars)[first + over_budget],
+                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget],
                   budget.reached + 1,
                   static_cast<double>(budget.needed), budget.seconds, static_cast<double>(options.memory_budget));
     raise_classed(frame, "budget", message);
@@ -220,10 +241,134 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
                   "algebraic immunity of element %lld (n = %d): no annihilator of degree %d or "
                   "less; degree %d needs %.0f bytes, more than the budget of %.0f bytes "
                   "(option `vantrix.immunity_memory`).",
-                  static_cast<long long>(first + over_budget) + 1, INTEGER(nvars)[first + over_budget],
+                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget],
                   budget.reached, budget.reached + 1, static_cast<double>(budget.needed),
                   static_cast<double>(options.memory_budget));
     raise_classed(frame, "budget", message);
+  }
+  return frame.finish(result);
+}
+
+// The properties read from the autocorrelation and from folds of the Walsh
+// spectrum, and the fast algebraic immunity, by their codes here.
+namespace {
+
+enum SpectraColumn { kAbsoluteIndicator = 0, kPropagation, kSumOfSquares, kLinearStructure, kPlateaued,
+                     kNearBent, kAffine, kSymmetric, kFastImmunity, kSpectraCodes };
+
+// What one element gives for them; only the parts asked for are computed.
+struct SpectraValues {
+  int32_t absolute_indicator = 0, propagation = 0, fast_immunity = 0;
+  double sum_of_squares = 0;
+  bool linear_structure = false, plateaued = false, near_bent = false, affine = false, symmetric = false;
+};
+
+}  // namespace
+
+// Like functionProfile, for the codes of SpectraColumn: integer columns for
+// the indicator, the propagation criterion and the fast immunity, double
+// for the sum of squares, logical for the rest.
+extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
+  host::Frame frame;
+  check_vector(frame, nvars, bits);
+  if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > kSpectraCodes) frame.fail("%s", "bad spectra columns.");
+  const int ncolumns = static_cast<int>(XLENGTH(columns));
+  int code[kSpectraCodes];
+  unsigned wanted = 0;
+  for (int j = 0; j < ncolumns; ++j) {
+    code[j] = INTEGER(columns)[j];
+    if (code[j] < 0 || code[j] >= kSpectraCodes) frame.fail("%s", "bad spectra columns.");
+    wanted |= 1u << code[j];
+  }
+  const R_xlen_t first = range == R_NilValue ? 0 : static_cast<R_xlen_t>(REAL(range)[0]);
+  const R_xlen_t count = range == R_NilValue ? XLENGTH(nvars) : static_cast<R_xlen_t>(REAL(range)[1]);
+  if (first < 0 || count < 0 || first + count > XLENGTH(nvars)) frame.fail("%s", "chunk outside the vector.");
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, ncolumns));
+  void* out[kSpectraCodes];
+  for (int j = 0; j < ncolumns; ++j) {
+    const bool integer = code[j] == kAbsoluteIndicator || code[j] == kPropagation || code[j] == kFastImmunity;
+    SEXP column = Rf_allocVector(integer ? INTSXP : code[j] == kSumOfSquares ? REALSXP : LGLSXP, count);
+    SET_VECTOR_ELT(result, j, column);
+    out[j] = code[j] == kSumOfSquares ? static_cast<void*>(REAL(column)) : static_cast<void*>(INTEGER(column));
+  }
+  const unsigned autocorrelation_parts = (1u << kAbsoluteIndicator) | (1u << kPropagation);
+  const unsigned fold_parts = (1u << kSumOfSquares) | (1u << kPlateaued) | (1u << kNearBent) | (1u << kAffine);
+  const vantrix::ImmunityOptions options =
+      (wanted & (1u << kFastImmunity)) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
+  R_xlen_t over_budget = -1;
+  vantrix::FastImmunityResult budget;
+  SpectraValues values[kBlock];
+  for_each_block(
+      frame, nvars, bits, first, count,
+      [&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
+        const unsigned char* table = reinterpret_cast<const unsigned char*>(e.words);
+        const int n = e.n;
+        SpectraValues& v = values[i];
+        if (wanted & autocorrelation_parts) {
+          const vantrix::AutocorrelationSummary a = vantrix::autocorrelation_summary(table, n, stop);
+          v.absolute_indicator = static_cast<int32_t>(a.absolute_indicator);
+          v.propagation = a.propagation;
+        }
+        if (wanted & fold_parts) {
+          const vantrix::SpectrumFolds s = vantrix::spectrum_folds(table, n, stop);
+          // Every Delta is an integer, so the sum of W^4 is a multiple of 2^n.
+          v.sum_of_squares = static_cast<double>(s.fourth_powers >> n);
+          v.plateaued = s.max_magnitude == s.min_nonzero;
+          v.near_bent = n % 2 == 1 && v.plateaued && s.max_magnitude == (uint32_t{1} << ((n + 1) / 2));
+          v.affine = s.max_magnitude == (uint32_t{1} << n);
+        }
+        if (wanted & (1u << kLinearStructure))
+          v.linear_structure = vantrix::linear_structure_space(table, n, stop).dimension > 0;
+        if (wanted & (1u << kSymmetric)) v.symmetric = vantrix::is_symmetric_packed(table, n, stop);
+        if (wanted & (1u << kFastImmunity)) {
+          const vantrix::FastImmunityResult r = vantrix::fast_algebraic_immunity(e.words, n, options, stop);
+          if (r.over_budget) {
+            over_budget = at;
+            budget = r;
+            return false;
+          }
+          v.fast_immunity = r.value;
+        }
+        return true;
+      },
+      [&](R_xlen_t start, R_xlen_t size, const Element* read) {
+        for (int j = 0; j < ncolumns; ++j) {
+          int* ints = static_cast<int*>(out[j]) + start;
+          double* reals = static_cast<double*>(out[j]) + start;
+          for (R_xlen_t i = 0; i < size; ++i) {
+            const SpectraValues& v = values[i];
+            const bool missing = read[i].n == kMissing;
+            switch (code[j]) {
+              case kAbsoluteIndicator: ints[i] = missing ? NA_INTEGER : v.absolute_indicator; break;
+              case kPropagation: ints[i] = missing ? NA_INTEGER : v.propagation; break;
+              case kFastImmunity: ints[i] = missing ? NA_INTEGER : v.fast_immunity; break;
+              case kSumOfSquares: reals[i] = missing ? NA_REAL : v.sum_of_squares; break;
+              case kLinearStructure: ints[i] = missing ? NA_LOGICAL : v.linear_structure; break;
+              case kPlateaued: ints[i] = missing ? NA_LOGICAL : v.plateaued; break;
+              case kNearBent: ints[i] = missing ? NA_LOGICAL : v.near_bent; break;
+              case kAffine: ints[i] = missing ? NA_LOGICAL : v.affine; break;
+              default: ints[i] = missing ? NA_LOGICAL : v.symmetric; break;
+            }
+          }
+        }
+      });
+  if (over_budget >= 0 && !frame.failed()) {
+    const int n = INTEGER(nvars)[over_budget];
+    const long long element = static_cast<long long>(over_budget) + 1;
+    if (budget.e < 0)
+      frame.record_failure("budget",
+                           "fast algebraic immunity of element %lld (n = %d): the algebraic immunity finds no "
+                           "annihilator of degree %d or less, and degree %d needs %.0f bytes, more than the "
+                           "budget of %.0f bytes (option `vantrix.immunity_memory`).",
+                           element, n, budget.immunity.reached, budget.immunity.reached + 1,
+                           static_cast<double>(budget.needed), static_cast<double>(options.memory_budget));
+    else
+      frame.record_failure("budget",
+                           "fast algebraic immunity of element %lld (n = %d): the test of deg g <= %d with "
+                           "deg(f g) <= %d needs %.0f bytes, more than the budget of %.0f bytes (option "
+                           "`vantrix.immunity_memory`).",
+                           element, n, budget.e, budget.d, static_cast<double>(budget.needed),
+                           static_cast<double>(options.memory_budget));
   }
   return frame.finish(result);
 }

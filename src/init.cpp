@@ -15,6 +15,7 @@ SEXP walshSummary(SEXP, SEXP);
 SEXP simdPath(SEXP);
 SEXP immunityDirect(SEXP, SEXP);
 SEXP functionProfile(SEXP, SEXP, SEXP, SEXP);
+SEXP functionSpectra(SEXP, SEXP, SEXP, SEXP);
 SEXP functionTables(SEXP, SEXP, SEXP);
 SEXP packTables(SEXP, SEXP, SEXP);
 SEXP hexToWords(SEXP, SEXP, SEXP);
@@ -39,16 +40,12 @@ SEXP gfPowerTable(SEXP, SEXP, SEXP);
 SEXP gfTraceBits(SEXP, SEXP, SEXP, SEXP);
 SEXP gfSmallestFactor(SEXP);
 SEXP autocorrelation(SEXP, SEXP);
-SEXP autocorrelationSummary(SEXP, SEXP);
-SEXP spectrumSummary(SEXP, SEXP);
 SEXP absoluteDistribution(SEXP, SEXP, SEXP);
 SEXP derivative(SEXP, SEXP, SEXP);
 SEXP linearStructureBasis(SEXP, SEXP);
-SEXP isSymmetric(SEXP, SEXP);
 SEXP nonlinearityOfOrder(SEXP, SEXP, SEXP);
 SEXP lowestAnnihilator(SEXP, SEXP, SEXP);
 SEXP annihilatorSpace(SEXP, SEXP, SEXP);
-SEXP fastAlgebraicImmunity(SEXP, SEXP);
 SEXP spectrumEnvelope(SEXP, SEXP, SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
@@ -66,6 +63,7 @@ const R_CallMethodDef callMethods[] = {
     {"immunityDirect", reinterpret_cast<DL_FUNC>(&immunityDirect), 2},
     // Vectors of functions in packed words.
     {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 4},
+    {"functionSpectra", reinterpret_cast<DL_FUNC>(&functionSpectra), 4},
     {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
     {"packTables", reinterpret_cast<DL_FUNC>(&packTables), 3},
     {"hexToWords", reinterpret_cast<DL_FUNC>(&hexToWords), 3},
@@ -91,17 +89,13 @@ const R_CallMethodDef callMethods[] = {
     {"gfTraceBits", reinterpret_cast<DL_FUNC>(&gfTraceBits), 4},
     {"gfSmallestFactor", reinterpret_cast<DL_FUNC>(&gfSmallestFactor), 1},
     {"autocorrelation", reinterpret_cast<DL_FUNC>(&autocorrelation), 2},
-    {"autocorrelationSummary", reinterpret_cast<DL_FUNC>(&autocorrelationSummary), 2},
-    {"spectrumSummary", reinterpret_cast<DL_FUNC>(&spectrumSummary), 2},
     {"absoluteDistribution", reinterpret_cast<DL_FUNC>(&absoluteDistribution), 3},
     {"derivative", reinterpret_cast<DL_FUNC>(&derivative), 3},
     {"linearStructureBasis", reinterpret_cast<DL_FUNC>(&linearStructureBasis), 2},
-    {"isSymmetric", reinterpret_cast<DL_FUNC>(&isSymmetric), 2},
     {"nonlinearityOfOrder", reinterpret_cast<DL_FUNC>(&nonlinearityOfOrder), 3},
     // Annihilators and the fast algebraic immunity.
     {"lowestAnnihilator", reinterpret_cast<DL_FUNC>(&lowestAnnihilator), 3},
     {"annihilatorSpace", reinterpret_cast<DL_FUNC>(&annihilatorSpace), 3},
-    {"fastAlgebraicImmunity", reinterpret_cast<DL_FUNC>(&fastAlgebraicImmunity), 2},
     // Plots of long spectra.
     {"spectrumEnvelope", reinterpret_cast<DL_FUNC>(&spectrumEnvelope), 4},
     {nullptr, nullptr, 0}};

@@ -178,6 +178,8 @@ test_that("the memory budget stops a system too large, with a classed error", {
     expect_error(annihilator(f), class = "vantrix_error_budget")
     expect_error(annihilator_space(f, 6), class = "vantrix_error_budget")
     expect_error(fast_algebraic_immunity(f), class = "vantrix_error_budget")
+    expect_error(fast_algebraic_immunity(c(boolean_function(c(0L, 0L)), f)), "element 2 \\(n = 12\\)",
+                 class = "vantrix_error_budget")
   })
 })
 

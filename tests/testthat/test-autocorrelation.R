@@ -39,6 +39,35 @@ test_that("every autocorrelation property matches its definition for n = 0 to 8"
   }
 })
 
+test_that("over a vector each scalar property is its definition, element by element", {
+  # Mixed sizes, a missing element, more elements than one native block and
+  # chunks shorter than the vector: no value may land on another element.
+  set.seed(32)
+  tables <- unlist(lapply(0:8, acref_random_tables), recursive = FALSE)
+  tables <- c(tables, lapply(1:600, function(i) sample(0:1, 2^sample(0:4, 1), replace = TRUE)))
+  ns <- as.integer(round(log2(lengths(tables))))
+  f <- c(boolean_function(tables[1:10]), NA, boolean_function(tables[-(1:10)]))
+  expected <- function(definition, value) {
+    append(vapply(seq_along(tables), function(i) definition(tables[[i]], ns[i]), value), NA, after = 10)
+  }
+  old <- options(vantrix.chunk_size = 97)
+  on.exit(options(old))
+  expect_identical(absolute_indicator(f), expected(acref_absolute_indicator, 1L))
+  expect_identical(sum_of_squares_indicator(f), expected(acref_sum_of_squares, 1))
+  expect_identical(propagation_criterion(f), expected(acref_propagation, 1L))
+  expect_identical(has_linear_structure(f),
+                   expected(function(t, n) nrow(acref_linear_structures(t, n)) > 1L, TRUE))
+  expect_identical(is_plateaued(f), expected(acref_is_plateaued, TRUE))
+  expect_identical(is_near_bent(f), expected(acref_is_near_bent, TRUE))
+  expect_identical(is_affine(f), expected(acref_is_affine, TRUE))
+  expect_identical(is_symmetric(f), expected(acref_is_symmetric, TRUE))
+  expect_identical(fast_algebraic_immunity(f), expected(ann_fast_immunity_linear, 1L))
+  profile <- crypto_profile(f)
+  expect_identical(profile$absolute_indicator, absolute_indicator(f))
+  expect_identical(profile$has_linear_structure, has_linear_structure(f))
+  expect_identical(profile$fast_algebraic_immunity, fast_algebraic_immunity(f))
+})
+
 test_that("symmetry is refused by a single change at every weight", {
   set.seed(7)
   for (n in c(3, 6, 7, 9)) {

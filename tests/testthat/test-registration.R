@@ -6,18 +6,16 @@ test_that("every registered routine is reachable by its own name with its arity"
                 degree = 2L, add = 3L, multiply = 3L)
   # The six routines come first, in this order; extensions follow them.
   expect_equal(arity[seq_along(expected)], expected)
-  extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L, functionProfile =
-                  4L, functionTables = 3L, packTables = 3L, hexToWords = 3L, wordsToHex =
-                  2L, combineFunctions = 5L, evaluateFunction = 3L, randomFunctions = 4L,
-                  hexScan = 2L, censusChunk = 6L, monomialsToWords = 2L, sboxDdt = 3L, sboxLat = 3L, sboxBct =
-                  2L, sboxDifferentialUniformity = 3L, sboxDifferentialSpectrum = 3L,
+  extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L, functionProfile = 4L,
+                  functionSpectra = 4L, functionTables = 3L, packTables = 3L, hexToWords = 3L,
+                  wordsToHex = 2L, combineFunctions = 5L, evaluateFunction = 3L, randomFunctions = 4L,
+                  hexScan = 2L, censusChunk = 6L, monomialsToWords = 2L, sboxDdt = 3L, sboxLat = 3L,
+                  sboxBct = 2L, sboxDifferentialUniformity = 3L, sboxDifferentialSpectrum = 3L,
                   sboxLinearity = 3L, sboxWalshCounts = 3L, sboxBoomerangUniformity = 2L,
-                  sboxDegree = 4L, sboxComponent = 4L, gfPowerTable = 3L, gfTraceBits =
-                  4L, gfSmallestFactor = 1L, autocorrelation = 2L, autocorrelationSummary
-                  = 2L, spectrumSummary = 2L, absoluteDistribution = 3L, derivative = 3L,
-                  linearStructureBasis = 2L, isSymmetric = 2L, nonlinearityOfOrder = 3L,
-                  lowestAnnihilator = 3L, annihilatorSpace = 3L, fastAlgebraicImmunity = 2L,
-                  spectrumEnvelope = 4L)
+                  sboxDegree = 4L, sboxComponent = 4L, gfPowerTable = 3L, gfTraceBits = 4L,
+                  gfSmallestFactor = 1L, autocorrelation = 2L, absoluteDistribution = 3L,
+                  derivative = 3L, linearStructureBasis = 2L, nonlinearityOfOrder = 3L,
+                  lowestAnnihilator = 3L, annihilatorSpace = 3L, spectrumEnvelope = 4L)
   expect_equal(arity[-seq_along(expected)], extensions)
   expect_equal(.Call("degree", c(0L, 1L, 1L, 0L), 2L, PACKAGE = "vantrix"), 1L)
   expect_equal(.Call("add", c(0L, 1L), c(1L, 1L), 1L, PACKAGE = "vantrix"), c(1L, 0L))
