@@ -52,8 +52,10 @@ autocorrelation_one <- function(f) {
 #' Walsh spectrum. None of them makes a vector of `2^n` in R.
 #'
 #' @inheritParams autocorrelation
-#' @return `absolute_indicator()`, `propagation_criterion()`: an integer.
-#'   `sum_of_squares_indicator()`: a double.
+#' @return One value a function (`NA` for a missing element), computed for
+#'   a whole vector in one native pass a chunk: `absolute_indicator()`,
+#'   `propagation_criterion()`: integer. `sum_of_squares_indicator()`:
+#'   double.
 #' @examples
 #' majority <- boolean_function("e8")
 #' absolute_indicator(majority)
@@ -165,7 +167,7 @@ check_direction <- function(direction, n) {
 #' @return `linear_structures()`: a data frame with integer columns
 #'   `direction` (ascending) and `value` (the constant derivative, 0 or 1);
 #'   its number of rows is a power of two. `has_linear_structure()`: `TRUE`
-#'   or `FALSE`. `is_linear_structure()`: a logical vector as long as
+#'   or `FALSE`, one a function. `is_linear_structure()`: a logical vector as long as
 #'   `direction`.
 #' @examples
 #' f <- from_polynomial("x1x2 + x3")
@@ -240,7 +242,7 @@ linear_structure_basis <- function(f) {
 #' `is_symmetric()` reads the packed truth table once.
 #'
 #' @inheritParams autocorrelation
-#' @return `TRUE` or `FALSE`.
+#' @return `TRUE` or `FALSE`, one a function (`NA` for a missing element).
 #' @examples
 #' is_plateaued(from_polynomial("x1x2 + x3x4"))
 #' is_near_bent(from_polynomial("x1x2 + x3"))

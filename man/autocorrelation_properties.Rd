@@ -17,8 +17,10 @@ propagation_criterion(f)
 \item{f}{A \code{boolean_function}.}
 }
 \value{
-\code{absolute_indicator()}, \code{propagation_criterion()}: an integer.
-\code{sum_of_squares_indicator()}: a double.
+One value a function (\code{NA} for a missing element), computed for
+a whole vector in one native pass a chunk: \code{absolute_indicator()},
+\code{propagation_criterion()}: integer. \code{sum_of_squares_indicator()}:
+double.
 }
 \description{
 \itemize{

@@ -21,7 +21,7 @@ is_linear_structure(f, direction)
 \code{linear_structures()}: a data frame with integer columns
 \code{direction} (ascending) and \code{value} (the constant derivative, 0 or 1);
 its number of rows is a power of two. \code{has_linear_structure()}: \code{TRUE}
-or \code{FALSE}. \code{is_linear_structure()}: a logical vector as long as
+or \code{FALSE}, one a function. \code{is_linear_structure()}: a logical vector as long as
 \code{direction}.
 }
 \description{

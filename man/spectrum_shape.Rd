@@ -20,7 +20,7 @@ is_symmetric(f)
 \item{f}{A \code{boolean_function}.}
 }
 \value{
-\code{TRUE} or \code{FALSE}.
+\code{TRUE} or \code{FALSE}, one a function (\code{NA} for a missing element).
 }
 \description{
 \itemize{
