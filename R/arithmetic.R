@@ -81,9 +81,9 @@ recycled_size <- function(la, lb, op) {
 # a: functions; b: functions of the same length, constants 0/1, or NULL (for "not").
 combine_functions <- function(op, a, b) {
   out <- if (inherits(b, "boolean_function")) {
-    .Call(C_combineFunctions, op, fn_n(a), fn_bits(a), fn_n(b), fn_bits(b))
+    .Call(C_combineFunctions, op, fn_n(a), fn_packed(a), fn_n(b), fn_packed(b))
   } else {
-    .Call(C_combineFunctions, op, fn_n(a), fn_bits(a), NULL, if (is.null(b)) integer(length(a)) else b)
+    .Call(C_combineFunctions, op, fn_n(a), fn_packed(a), NULL, if (is.null(b)) integer(length(a)) else b)
   }
   if (op == "equal") return(out)
   ns <- fn_n(a)

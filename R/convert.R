@@ -73,7 +73,7 @@ NULL
 
 # Vectors of 2^n entries a function, in one of three forms.
 function_tables <- function(f, form) {
-  per_function(.Call(C_functionTables, fn_n(f), fn_bits(f), form))
+  per_function(.Call(C_functionTables, fn_n(f), fn_packed(f), form))
 }
 
 #' @rdname forms
@@ -92,7 +92,7 @@ n_vars <- function(f) fn_n(check_functions(f))
 #' @export
 to_hex <- function(f) {
   f <- check_functions(f)
-  .Call(C_wordsToHex, fn_n(f), fn_bits(f))
+  .Call(C_wordsToHex, fn_n(f), fn_packed(f))
 }
 
 #' The algebraic normal form as text
@@ -111,7 +111,7 @@ to_hex <- function(f) {
 #' @export
 as.character.boolean_function <- function(x, ...) {
   x <- check_functions(x, "x")
-  anfs <- .Call(C_functionTables, fn_n(x), fn_bits(x), 1L)
+  anfs <- .Call(C_functionTables, fn_n(x), fn_packed(x), 1L)
   ns <- fn_n(x)
   vapply(seq_along(anfs), function(i) {
     if (is.na(ns[i])) NA_character_ else anf_text(anfs[[i]], ns[i])
@@ -146,7 +146,7 @@ format.boolean_function <- function(x, ...) {
   small <- !is.na(ns) & ns <= 10L
   text <- character(length(x))
   if (any(small)) {
-    anfs <- .Call(C_functionTables, ns[small], fn_bits(x)[small], 1L)
+    anfs <- .Call(C_functionTables, ns[small], fn_packed(x[small]), 1L)
     text[small] <- vapply(seq_along(anfs), function(i) {
       anf_text(anfs[[i]], ns[small][i], max_terms = 12L)
     }, "")

@@ -205,7 +205,7 @@ evaluate <- function(f, x, ...) UseMethod("evaluate")
 evaluate.boolean_function <- function(f, x, ...) {
   f <- check_function(f)
   x <- check_indices(x, fn_n(f))
-  .Call(C_evaluateFunction, fn_n(f), fn_bits(f), x)
+  .Call(C_evaluateFunction, fn_n(f), fn_packed(f), x)
 }
 
 #' @export

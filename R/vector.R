@@ -1,19 +1,29 @@
 # A boolean_function is a vector of Boolean functions, one element a
-# function, built on vctrs records with two fields:
-#   n    integer: the number of variables of each function (NA: missing);
-#   bits list: each function's truth table packed one bit an entry into an
-#        integer vector of max(2, 2^n / 32) words, entry x being bit x %% 32
-#        of word x %/% 32 (so, read as little-endian 64-bit words, bit x %% 64
-#        of word x %/% 64); bits past entry 2^n - 1 are zero.
-# The native routines read and check the packed words of every element they
-# are given, so a tampered object is refused, never read past its end.
+# function, built on vctrs records with three fields:
+#   n     integer: the number of variables of each function (NA: missing);
+#   small integer: a function of at most 5 variables whole, its truth
+#         table as the integer's 32 bits (entry x is bit x); 0 for a larger
+#         function, NA for a missing one. (The table whose only 1 is entry
+#         31 has the bits of NA_integer_; n alone tells a missing element.)
+#   bits  list: a larger function's truth table packed one bit an entry
+#         into an integer vector of 2^n / 32 words, entry x being bit x %% 32
+#         of word x %/% 32 (so, read as little-endian 64-bit words, bit
+#         x %% 64 of word x %/% 64); NULL for the small and missing ones.
+# Small functions thus cost a few bytes each and are read without touching
+# a list. The native routines read and check the packed tables of every
+# element they are given, so a tampered object is refused, never read past
+# its end.
 
+# From n and the list of packed word vectors (every function's, small ones
+# included, as the native producers make them).
 new_boolean_function <- function(n = integer(), bits = list()) {
-  vctrs::new_rcrd(list(n = n, bits = bits), class = "boolean_function")
+  packed <- .Call(C_compactFunctions, n, bits)
+  vctrs::new_rcrd(list(n = n, small = packed[[1L]], bits = packed[[2L]]), class = "boolean_function")
 }
 
 fn_n <- function(f) vctrs::field(f, "n")
-fn_bits <- function(f) vctrs::field(f, "bits")
+# The packed tables, list(small, bits), as the native routines take them.
+fn_packed <- function(f) list(vctrs::field(f, "small"), vctrs::field(f, "bits"))
 
 packed_ints <- function(n) max(2, 2^n / 32)
 
@@ -32,7 +42,8 @@ check_functions <- function(f, arg = "f", call = entry_call()) {
 validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
   if (inherits(f, "vctrs_rcrd")) {
     parts <- vctrs::vec_data(f)
-    if (identical(names(parts), c("n", "bits")) && is.integer(parts$n) && is.list(parts$bits)) {
+    if (identical(names(parts), c("n", "small", "bits")) && is.integer(parts$n) &&
+        is.integer(parts$small) && is.list(parts$bits)) {
       return(f)
     }
   } else if (typeof(f) == "list" && identical(names(unclass(f)), c("table", "n"))) {
@@ -76,7 +87,9 @@ check_function <- function(f, arg = "f", call = entry_call()) {
 # of byte x %/% 8), and back.
 packed_bits <- function(f) {
   f <- check_function(f)
-  writeBin(fn_bits(f)[[1L]], raw(), size = 4L, endian = "little")
+  words <- vctrs::field(f, "bits")[[1L]]
+  if (is.null(words)) words <- c(vctrs::field(f, "small"), 0L)
+  writeBin(words, raw(), size = 4L, endian = "little")
 }
 
 function_from_bits <- function(bits, n) {

@@ -39,7 +39,7 @@ for (n in sizes) {
   tt <- truth_table(f)
   bits <- ns$packed_bits(f)
   # The batch routine on this one element: the kernels and no conversion.
-  spectra <- function(codes) .Call(ns$C_functionSpectra, ns$fn_n(f), ns$fn_bits(f), codes, NULL)
+  spectra <- function(codes) .Call(ns$C_functionSpectra, ns$fn_n(f), ns$fn_packed(f), codes, NULL)
   reps <- if (n >= 26) 3L else 5L
   walsh <- best_of(function() .Call("walshTransform", tt, n, PACKAGE = "vantrix"), reps)
   summary <- best_of(function() .Call(ns$C_walshSummary, tt, n), reps)

@@ -1,9 +1,14 @@
 // Entry points over vectors of Boolean functions as the R class holds them:
-// an integer vector of variable counts and a list of integer vectors of
+// an integer vector of variable counts and the packed tables, list(small,
+// bits). A function of at most kSmallVars variables is held whole in
+// `small`, an integer: its table as the integer's 32 bits, entry x being
+// bit x (0 for larger functions; the table whose one 1 is entry 31 reads as
+// NA in R, which is harmless: n alone tells a missing element); a larger
+// one in `bits`, an integer vector of
 // packed words (entry x is bit x % 32 of element x / 32, which on this
-// little-endian layout is bit x % 64 of 64-bit word x / 64). A missing
-// element has n = NA. Every element is checked as it is read, so a damaged
-// object is refused rather than read past its end.
+// little-endian layout is bit x % 64 of 64-bit word x / 64), NULL for the
+// small ones. A missing element has n = NA. Every element is checked as it
+// is read, so a damaged object is refused rather than read past its end.
 #include <cstring>
 #include <vector>
 
@@ -28,10 +33,24 @@ constexpr int kMissing = -1;
 
 std::size_t words_bytes(int n) { return vantrix::packed_words(n) * sizeof(uint64_t); }
 
-// The words of element i: n, or kMissing, and a pointer into the R vector.
+// Functions of up to this many variables are held whole in one 32-bit
+// integer.
+constexpr int kSmallVars = 5;
+
+// The words of element i: n, or kMissing, and its words: a pointer into the
+// R vector, or for a small function its one word, held here.
 struct Element {
   int n = kMissing;
-  const uint64_t* words = nullptr;
+  uint64_t word = 0;
+  const uint64_t* listed = nullptr;
+  const uint64_t* words() const { return listed != nullptr ? listed : &word; }
+};
+
+// A vector as check_vector() found it.
+struct Vector {
+  const int* n;
+  const int* small;
+  SEXP bits;
 };
 
 // The refusals of read_element(), kept out of its way: the batch routines
@@ -54,30 +73,32 @@ struct Element {
   raise_classed(frame, "type", message);
 }
 
-// nvars: the integers of the vector's `n`.
-inline Element read_element(host::Frame& frame, const int* nvars, SEXP bits, R_xlen_t i) {
+inline Element read_element(host::Frame& frame, const Vector& v, R_xlen_t i) {
   Element e;
-  const int n = nvars[i];
+  const int n = v.n[i];
   if (n == NA_INTEGER) return e;
   if (n < 0 || n > host::max_vars) refuse_element(frame, i, n, 0);
-  SEXP w = VECTOR_ELT(bits, i);
+  e.n = n;
+  if (n <= kSmallVars) {
+    e.word = static_cast<uint32_t>(v.small[i]);
+    if ((e.word & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, 2);
+    return e;
+  }
+  SEXP w = VECTOR_ELT(v.bits, i);
   if (TYPEOF(w) != INTSXP || XLENGTH(w) != static_cast<R_xlen_t>(words_bytes(n) / 4))
     refuse_element(frame, i, n, 1);
-  e.n = n;
-  e.words = reinterpret_cast<const uint64_t*>(INTEGER(w));
-  if ((e.words[0] & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, 2);
+  e.listed = reinterpret_cast<const uint64_t*>(INTEGER(w));
   return e;
 }
 
-inline Element read_element(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t i) {
-  return read_element(frame, INTEGER(nvars), bits, i);
-}
-
-void check_vector(host::Frame& frame, SEXP nvars, SEXP bits) {
-  if (TYPEOF(nvars) != INTSXP || TYPEOF(bits) != VECSXP || XLENGTH(nvars) != XLENGTH(bits))
+Vector check_vector(host::Frame& frame, SEXP nvars, SEXP packed) {
+  if (TYPEOF(nvars) != INTSXP || TYPEOF(packed) != VECSXP || XLENGTH(packed) != 2 ||
+      TYPEOF(VECTOR_ELT(packed, 0)) != INTSXP || TYPEOF(VECTOR_ELT(packed, 1)) != VECSXP ||
+      XLENGTH(VECTOR_ELT(packed, 0)) != XLENGTH(nvars) || XLENGTH(VECTOR_ELT(packed, 1)) != XLENGTH(nvars))
     raise_classed(frame, "type",
-                  "a damaged boolean_function: it must hold an integer `n` and a list `bits` of "
-                  "the same length.");
+                  "a damaged boolean_function: it must hold an integer `n`, an integer `small` and a list "
+                  "`bits`, all of the same length.");
+  return Vector{INTEGER(nvars), INTEGER(VECTOR_ELT(packed, 0)), VECTOR_ELT(packed, 1)};
 }
 
 SEXP new_words(int n) { return Rf_allocVector(INTSXP, static_cast<R_xlen_t>(words_bytes(n) / 4)); }
@@ -99,6 +120,43 @@ SEXP new_functions(host::Frame& frame, R_xlen_t count, Count n_of, Fill fill) {
 }
 
 }  // namespace
+
+// The packed tables list(small, bits) of a vector from the list of packed
+// word vectors the producers make (NULL for a missing element): the small
+// functions move into `small`, the list itself is kept when none is small.
+extern "C" SEXP compactFunctions(SEXP nvars, SEXP bits) {
+  host::Frame frame;
+  if (TYPEOF(nvars) != INTSXP || TYPEOF(bits) != VECSXP || XLENGTH(nvars) != XLENGTH(bits))
+    frame.fail("%s", "compactFunctions needs an integer n and a list of tables of one length.");
+  const R_xlen_t count = XLENGTH(nvars);
+  const int* n_of = INTEGER(nvars);
+  SEXP small = frame.protect(Rf_allocVector(INTSXP, count));
+  int* value = INTEGER(small);
+  bool any_small = false;
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const int n = n_of[i];
+    value[i] = n == NA_INTEGER ? NA_INTEGER : 0;
+    if (n == NA_INTEGER || n > kSmallVars) continue;
+    if (n < 0) refuse_element(frame, i, n, 0);
+    SEXP w = VECTOR_ELT(bits, i);
+    if (TYPEOF(w) != INTSXP || XLENGTH(w) != static_cast<R_xlen_t>(words_bytes(n) / 4))
+      refuse_element(frame, i, n, 1);
+    const uint64_t word = *reinterpret_cast<const uint64_t*>(INTEGER(w));
+    if ((word & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, 2);
+    value[i] = static_cast<int>(static_cast<uint32_t>(word));
+    any_small = true;
+  }
+  SEXP listed = bits;
+  if (any_small) {
+    listed = frame.protect(Rf_allocVector(VECSXP, count));
+    for (R_xlen_t i = 0; i < count; ++i)
+      if (n_of[i] != NA_INTEGER && n_of[i] > kSmallVars) SET_VECTOR_ELT(listed, i, VECTOR_ELT(bits, i));
+  }
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, 2));
+  SET_VECTOR_ELT(result, 0, small);
+  SET_VECTOR_ELT(result, 1, listed);
+  return frame.finish(result);
+}
 
 // The values the batch routines return, one column a code; the profile
 // items each needs. Nonlinearity and bentness are finished here, so that R
@@ -155,14 +213,13 @@ constexpr R_xlen_t kBlock = 512;
 // block's elements as read, start counted from `first`. Nothing is written
 // of a block whose computation failed or stopped.
 template <typename Compute, typename Write>
-void for_each_block(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t first, R_xlen_t count,
+void for_each_block(host::Frame& frame, const Vector& vector, R_xlen_t first, R_xlen_t count,
                     Compute compute, Write write) {
-  const int* n_of = INTEGER(nvars);
   Element read[kBlock];
   bool go_on = true;
   for (R_xlen_t start = 0; start < count && go_on && !frame.failed(); start += kBlock) {
     const R_xlen_t size = count - start < kBlock ? count - start : kBlock;
-    for (R_xlen_t i = 0; i < size; ++i) read[i] = read_element(frame, n_of, bits, first + start + i);
+    for (R_xlen_t i = 0; i < size; ++i) read[i] = read_element(frame, vector, first + start + i);
     frame.run_kernel([&](const vantrix::StopCheck& stop) {
       for (R_xlen_t i = 0; i < size && go_on; ++i)
         if (read[i].n != kMissing) go_on = compute(i, first + start + i, read[i], stop);
@@ -178,7 +235,7 @@ void for_each_block(host::Frame& frame, SEXP nvars, SEXP bits, R_xlen_t first, R
 // the vector in R; NULL for all of it.
 extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
   host::Frame frame;
-  check_vector(frame, nvars, bits);
+  const Vector vector = check_vector(frame, nvars, bits);
   if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > kColumnCodes) frame.fail("%s", "bad profile columns.");
   const int ncolumns = static_cast<int>(XLENGTH(columns));
   int code[kColumnCodes];
@@ -207,9 +264,9 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
   // Only a function above the small kernels' range fills it in.
   vantrix::ImmunityResult detail;
   for_each_block(
-      frame, nvars, bits, first, count,
+      frame, vector, first, count,
       [&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
-        profiles[i] = vantrix::profile_function(e.words, e.n, items, options, stop, &detail);
+        profiles[i] = vantrix::profile_function(e.words(), e.n, items, options, stop, &detail);
         if (detail.over_budget) {
           over_budget = at;
           budget = detail;
@@ -270,7 +327,7 @@ struct SpectraValues {
 // for the sum of squares, logical for the rest.
 extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
   host::Frame frame;
-  check_vector(frame, nvars, bits);
+  const Vector vector = check_vector(frame, nvars, bits);
   if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > kSpectraCodes) frame.fail("%s", "bad spectra columns.");
   const int ncolumns = static_cast<int>(XLENGTH(columns));
   int code[kSpectraCodes];
@@ -299,9 +356,9 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
   vantrix::FastImmunityResult budget;
   SpectraValues values[kBlock];
   for_each_block(
-      frame, nvars, bits, first, count,
+      frame, vector, first, count,
       [&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
-        const unsigned char* table = reinterpret_cast<const unsigned char*>(e.words);
+        const unsigned char* table = reinterpret_cast<const unsigned char*>(e.words());
         const int n = e.n;
         SpectraValues& v = values[i];
         if (wanted & autocorrelation_parts) {
@@ -321,7 +378,7 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
           v.linear_structure = vantrix::linear_structure_space(table, n, stop).dimension > 0;
         if (wanted & (1u << kSymmetric)) v.symmetric = vantrix::is_symmetric_packed(table, n, stop);
         if (wanted & (1u << kFastImmunity)) {
-          const vantrix::FastImmunityResult r = vantrix::fast_algebraic_immunity(e.words, n, options, stop);
+          const vantrix::FastImmunityResult r = vantrix::fast_algebraic_immunity(e.words(), n, options, stop);
           if (r.over_budget) {
             over_budget = at;
             budget = r;
@@ -377,17 +434,17 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
 // ANF coefficients, 2 the Walsh spectrum; NULL for a missing element.
 extern "C" SEXP functionTables(SEXP nvars, SEXP bits, SEXP form_arg) {
   host::Frame frame;
-  check_vector(frame, nvars, bits);
+  const Vector vector = check_vector(frame, nvars, bits);
   const int form = Rf_asInteger(form_arg);
   const R_xlen_t count = XLENGTH(nvars);
   SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
   for (R_xlen_t i = 0; i < count; ++i) {
-    const Element e = read_element(frame, nvars, bits, i);
+    const Element e = read_element(frame, vector, i);
     if (e.n == kMissing) continue;
     SEXP table = Rf_allocVector(INTSXP, R_xlen_t{1} << e.n);
     SET_VECTOR_ELT(result, i, table);
     int32_t* out = INTEGER(table);
-    const uint64_t* words = e.words;
+    const uint64_t* words = e.words();
     const int n = e.n;
     vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
     frame.run_kernel([&](const vantrix::StopCheck& stop) {
@@ -469,25 +526,25 @@ extern "C" SEXP hexToWords(SEXP strings, SEXP nvars, SEXP offsets) {
 // One lower-case hex string a function, NA for a missing one.
 extern "C" SEXP wordsToHex(SEXP nvars, SEXP bits) {
   host::Frame frame;
-  check_vector(frame, nvars, bits);
+  const Vector vector = check_vector(frame, nvars, bits);
   const R_xlen_t count = XLENGTH(nvars);
   SEXP result = frame.protect(Rf_allocVector(STRSXP, count));
   std::size_t longest = 1;
   for (R_xlen_t i = 0; i < count; ++i) {
-    const Element e = read_element(frame, nvars, bits, i);
+    const Element e = read_element(frame, vector, i);
     if (e.n != kMissing && e.n >= 2 && vantrix::table_size(e.n) / 4 > longest)
       longest = vantrix::table_size(e.n) / 4;
   }
   // R's own allocation for the text: R_alloc memory goes when the call ends.
   char* text = R_alloc(longest + 1, 1);
   for (R_xlen_t i = 0; i < count; ++i) {
-    const Element e = read_element(frame, nvars, bits, i);
+    const Element e = read_element(frame, vector, i);
     if (e.n == kMissing) {
       SET_STRING_ELT(result, i, NA_STRING);
       continue;
     }
     const std::size_t digits = e.n < 2 ? 1 : vantrix::table_size(e.n) / 4;
-    vantrix::words_to_hex(e.words, e.n, text);
+    vantrix::words_to_hex(e.words(), e.n, text);
     SET_STRING_ELT(result, i, Rf_mkCharLenCE(text, static_cast<int>(digits), CE_UTF8));
   }
   return frame.finish(result);
@@ -500,10 +557,10 @@ extern "C" SEXP wordsToHex(SEXP nvars, SEXP bits) {
 // agree element by element (checked in R).
 extern "C" SEXP combineFunctions(SEXP op_arg, SEXP n1, SEXP bits1, SEXP n2, SEXP bits2) {
   host::Frame frame;
-  check_vector(frame, n1, bits1);
+  const Vector first = check_vector(frame, n1, bits1);
   const char* op = CHAR(STRING_ELT(op_arg, 0));
   const bool constants = n2 == R_NilValue;
-  if (!constants) check_vector(frame, n2, bits2);
+  const Vector second = constants ? Vector{nullptr, nullptr, R_NilValue} : check_vector(frame, n2, bits2);
   const R_xlen_t count = XLENGTH(n1);
   const bool equal = std::strcmp(op, "equal") == 0;
   const bool negate = std::strcmp(op, "not") == 0;
@@ -512,14 +569,14 @@ extern "C" SEXP combineFunctions(SEXP op_arg, SEXP n1, SEXP bits1, SEXP n2, SEXP
                                                                 : vantrix::WordOp::disjunction;
   SEXP result = frame.protect(Rf_allocVector(equal ? LGLSXP : VECSXP, count));
   for (R_xlen_t i = 0; i < count; ++i) {
-    const Element a = read_element(frame, n1, bits1, i);
+    const Element a = read_element(frame, first, i);
     Element b;
     int constant = 0;
     if (constants) {
       constant = negate ? 0 : INTEGER(bits2)[i];
       b.n = constant == NA_INTEGER ? kMissing : a.n;
     } else if (!negate) {
-      b = read_element(frame, n2, bits2, i);
+      b = read_element(frame, second, i);
     }
     const bool missing = a.n == kMissing || (!negate && b.n == kMissing);
     if (equal) {
@@ -528,10 +585,10 @@ extern "C" SEXP combineFunctions(SEXP op_arg, SEXP n1, SEXP bits1, SEXP n2, SEXP
                                const std::size_t words = vantrix::packed_words(a.n);
                                const uint64_t want = constant ? ~uint64_t{0} : 0;
                                for (std::size_t k = 0; k + 1 < words; ++k)
-                                 if (a.words[k] != want) return FALSE;
-                               return (a.words[words - 1] == (want & vantrix::used_bits(a.n))) ? TRUE : FALSE;
+                                 if (a.words()[k] != want) return FALSE;
+                               return (a.words()[words - 1] == (want & vantrix::used_bits(a.n))) ? TRUE : FALSE;
                              }()
-                           : std::memcmp(a.words, b.words, words_bytes(a.n)) == 0;
+                           : std::memcmp(a.words(), b.words(), words_bytes(a.n)) == 0;
       continue;
     }
     if (missing) continue;
@@ -540,21 +597,21 @@ extern "C" SEXP combineFunctions(SEXP op_arg, SEXP n1, SEXP bits1, SEXP n2, SEXP
     uint64_t* out = words_of(w);
     const std::size_t words = vantrix::packed_words(a.n);
     if (negate) {
-      vantrix::complement_words(a.words, a.n, out);
+      vantrix::complement_words(a.words(), a.n, out);
     } else if (constants) {
       const bool one = constant == 1;
       // x ^ 1 = !x, x & 1 = x, x | 1 = 1; and with 0: x, 0, x.
       if (word_op == vantrix::WordOp::exclusive_or) {
-        if (one) vantrix::complement_words(a.words, a.n, out);
-        else std::memcpy(out, a.words, words_bytes(a.n));
+        if (one) vantrix::complement_words(a.words(), a.n, out);
+        else std::memcpy(out, a.words(), words_bytes(a.n));
       } else if ((word_op == vantrix::WordOp::conjunction) == one) {
-        std::memcpy(out, a.words, words_bytes(a.n));
+        std::memcpy(out, a.words(), words_bytes(a.n));
       } else {
         for (std::size_t k = 0; k < words; ++k) out[k] = one ? ~uint64_t{0} : 0;
         out[words - 1] &= vantrix::used_bits(a.n);
       }
     } else {
-      vantrix::combine_words(word_op, a.words, b.words, words, out);
+      vantrix::combine_words(word_op, a.words(), b.words(), words, out);
     }
   }
   return frame.finish(result);
@@ -563,14 +620,14 @@ extern "C" SEXP combineFunctions(SEXP op_arg, SEXP n1, SEXP bits1, SEXP n2, SEXP
 // f at the input indices x (doubles, already checked to lie in 0 .. 2^n - 1).
 extern "C" SEXP evaluateFunction(SEXP nvars, SEXP bits, SEXP x) {
   host::Frame frame;
-  check_vector(frame, nvars, bits);
+  const Vector vector = check_vector(frame, nvars, bits);
   const R_xlen_t count = XLENGTH(x);
   SEXP result = frame.protect(Rf_allocVector(INTSXP, count));
-  const Element e = read_element(frame, nvars, bits, 0);
+  const Element e = read_element(frame, vector, 0);
   const double* at = REAL(x);
   for (R_xlen_t i = 0; i < count; ++i) {
     const uint64_t k = static_cast<uint64_t>(at[i]);
-    INTEGER(result)[i] = static_cast<int>((e.words[k >> 6] >> (k & 63)) & 1u);
+    INTEGER(result)[i] = static_cast<int>((e.words()[k >> 6] >> (k & 63)) & 1u);
   }
   return frame.finish(result);
 }

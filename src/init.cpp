@@ -16,6 +16,7 @@ SEXP simdPath(SEXP);
 SEXP immunityDirect(SEXP, SEXP);
 SEXP functionProfile(SEXP, SEXP, SEXP, SEXP);
 SEXP functionSpectra(SEXP, SEXP, SEXP, SEXP);
+SEXP compactFunctions(SEXP, SEXP);
 SEXP functionTables(SEXP, SEXP, SEXP);
 SEXP packTables(SEXP, SEXP, SEXP);
 SEXP hexToWords(SEXP, SEXP, SEXP);
@@ -64,6 +65,7 @@ const R_CallMethodDef callMethods[] = {
     // Vectors of functions in packed words.
     {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 4},
     {"functionSpectra", reinterpret_cast<DL_FUNC>(&functionSpectra), 4},
+    {"compactFunctions", reinterpret_cast<DL_FUNC>(&compactFunctions), 2},
     {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
     {"packTables", reinterpret_cast<DL_FUNC>(&packTables), 3},
     {"hexToWords", reinterpret_cast<DL_FUNC>(&hexToWords), 3},

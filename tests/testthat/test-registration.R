@@ -7,7 +7,7 @@ test_that("every registered routine is reachable by its own name with its arity"
   # The six routines come first, in this order; extensions follow them.
   expect_equal(arity[seq_along(expected)], expected)
   extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L, functionProfile = 4L,
-                  functionSpectra = 4L, functionTables = 3L, packTables = 3L, hexToWords = 3L,
+                  functionSpectra = 4L, compactFunctions = 2L, functionTables = 3L, packTables = 3L, hexToWords = 3L,
                   wordsToHex = 2L, combineFunctions = 5L, evaluateFunction = 3L, randomFunctions = 4L,
                   hexScan = 2L, censusChunk = 6L, monomialsToWords = 2L, sboxDdt = 3L, sboxLat = 3L,
                   sboxBct = 2L, sboxDifferentialUniformity = 3L, sboxDifferentialSpectrum = 3L,

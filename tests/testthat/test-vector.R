@@ -199,14 +199,22 @@ test_that("objects saved by vantrix 0.1.0 are upgraded on first use", {
 })
 
 test_that("tampered packed tables are refused, never read", {
-  f <- boolean_function(c("e8", "96"))
-  bad_length <- f
-  vctrs::field(bad_length, "bits") <- list(1L, 0L)
-  expect_error(nonlinearity(bad_length), "element 1 is a damaged", class = "vantrix_error_type")
-  tail_bits <- f
-  vctrs::field(tail_bits, "bits") <- list(c(0x1e8L, 0L), c(0x96L, 0L))
-  expect_error(to_hex(tail_bits), "bits past entry", class = "vantrix_error_type")
-  bad_n <- f
-  vctrs::field(bad_n, "n") <- c(3L, 31L)
-  expect_error(truth_table(bad_n), "n = 31", class = "vantrix_error_type")
+  small <- boolean_function(c("e8", "96"))
+  large <- boolean_function(c(strrep("a", 16), strrep("5", 16)))
+  cases <- list(
+    list(small, "small", c(256L, 0L), "element 1 is a damaged.*bits past entry 2\\^3"),
+    list(small, "small", c(0L, NA), "element 2 is a damaged"),
+    list(small, "small", c(-1L, 0L), "element 1 is a damaged"),
+    list(small, "small", c(1, 0), "is a damaged boolean_function"),
+    list(large, "bits", list(1L, c(0L, 0L)), "element 1 is a damaged.*2 packed integers for n = 6"),
+    list(large, "bits", list(c(1L, 0L), NULL), "element 2 is a damaged"),
+    list(small, "n", c(3L, 31L), "n = 31")
+  )
+  for (case in cases) {
+    g <- case[[1]]
+    vctrs::field(g, case[[2]]) <- case[[3]]
+    for (use in list(nonlinearity, to_hex, truth_table, function(h) h == h)) {
+      expect_error(use(g), case[[4]], class = "vantrix_error_type", label = case[[2]])
+    }
+  }
 })
