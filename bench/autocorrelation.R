@@ -42,7 +42,9 @@ for (n in sizes) {
   spectra <- function(codes) .Call(ns$C_functionSpectra, ns$fn_n(f), ns$fn_packed(f), codes, NULL)
   reps <- if (n >= 26) 3L else 5L
   walsh <- best_of(function() .Call("walshTransform", tt, n, PACKAGE = "vantrix"), reps)
-  summary <- best_of(function() .Call(ns$C_walshSummary, tt, n), reps)
+  # nonlinearity() itself: the batch routine's Walsh summary, from the same
+  # packed table.
+  nonlinearity_call <- best_of(function() .Call(ns$C_functionProfile, ns$fn_n(f), ns$fn_packed(f), 6L, NULL), reps)
   add <- best_of(function() .Call("add", tt, tt, n, PACKAGE = "vantrix"), reps)
   figure <- function(name, run, base, base_name, goal) {
     t <- best_of(run, reps)
@@ -58,8 +60,8 @@ for (n in sizes) {
            "walshTransform", 1.2),
     figure("linear_structures", function() .Call(ns$C_linearStructureBasis, bits, n), walsh,
            "walshTransform", 1.2),
-    figure("is_plateaued / is_near_bent", function() spectra(4:5), summary,
-           "nonlinearity (walshSummary)", 1.1),
+    figure("is_plateaued / is_near_bent", function() spectra(4:5), nonlinearity_call,
+           "nonlinearity", 1.1),
     figure("derivative", function() .Call(ns$C_derivative, bits, n, 2^n - 1), add, "add", 1)
   )
   print(rows[[length(rows)]], row.names = FALSE, digits = 3)

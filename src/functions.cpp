@@ -367,7 +367,8 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
           v.propagation = a.propagation;
         }
         if (wanted & fold_parts) {
-          const vantrix::SpectrumFolds s = vantrix::spectrum_folds(table, n, stop);
+          const vantrix::SpectrumFolds s =
+              vantrix::spectrum_folds(table, n, stop, (wanted & (1u << kSumOfSquares)) != 0);
           // Every Delta is an integer, so the sum of W^4 is a multiple of 2^n.
           v.sum_of_squares = static_cast<double>(s.fourth_powers >> n);
           v.plateaued = s.max_magnitude == s.min_nonzero;

@@ -203,6 +203,8 @@ struct SpectrumFolds {
 // of n < 6).
 class MomentsFold {
  public:
+  // Without fourth_powers only the magnitudes are folded (the sum stays 0).
+  explicit MomentsFold(bool fourth_powers = true) : fourth_powers_wanted_(fourth_powers) {}
   CoefficientSink sink() { return CoefficientSink{&MomentsFold::take, this}; }
   SpectrumFolds result() const {
     const uint32_t largest = lanes_.max_magnitude(), least = lanes_.least_nonzero();
@@ -212,11 +214,14 @@ class MomentsFold {
 
   void add(const int32_t* w, std::size_t count) noexcept {
     const std::size_t vector_part = count & ~std::size_t{63};
-    if (vector_part > 0) kernels().spectrum_moments(w, vector_part, lanes_);
+    if (vector_part > 0) {
+      if (fourth_powers_wanted_) kernels().spectrum_moments(w, vector_part, lanes_);
+      else kernels().magnitude_range(w, vector_part, lanes_);
+    }
     for (std::size_t j = vector_part; j < count; ++j) {
       const uint32_t m = w[j] < 0 ? 0u - static_cast<uint32_t>(w[j]) : static_cast<uint32_t>(w[j]);
       const uint64_t sq = static_cast<uint64_t>(m) * m;
-      fourth_powers_ += static_cast<unsigned __int128>(sq) * sq;
+      if (fourth_powers_wanted_) fourth_powers_ += static_cast<unsigned __int128>(sq) * sq;
       largest_ = m > largest_ ? m : largest_;
       if (m != 0 && m < least_) least_ = m;
     }
@@ -227,14 +232,18 @@ class MomentsFold {
     static_cast<MomentsFold*>(self)->add(values, count);
   }
 
+  bool fourth_powers_wanted_;
   SpectrumMoments lanes_;
   unsigned __int128 fourth_powers_ = 0;
   uint32_t largest_ = 0;
   uint32_t least_ = UINT32_MAX;
 };
 
-inline SpectrumFolds spectrum_folds(const unsigned char* bits, int n, const StopCheck& stop) {
-  MomentsFold fold;
+// Without fourth_powers the sum of fourth powers is left 0, for the folds
+// that need the magnitudes alone.
+inline SpectrumFolds spectrum_folds(const unsigned char* bits, int n, const StopCheck& stop,
+                                    bool fourth_powers = true) {
+  MomentsFold fold(fourth_powers);
   walsh_fold_packed(bits, n, fold.sink(), stop);
   return fold.result();
 }

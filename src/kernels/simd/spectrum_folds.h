@@ -120,6 +120,22 @@ VX_ATTR inline vq mul_low(vq a, vq b) {
 #endif
 }
 
+// The largest and the least nonzero magnitude alone, into acc's lanes (its
+// fourth powers untouched): all the shape of a spectrum asks for. count is
+// a multiple of one vector of 32-bit lanes.
+VX_ATTR inline void magnitude_range(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept {
+  vu largest = load<vu>(acc.largest), least = load<vu>(acc.least_below);
+  for (std::size_t j = 0; j < count; j += lanes) {
+    const vi x = load<vi>(w + j);
+    const vu m = (vu)(x < 0 ? -x : x);
+    largest = m > largest ? m : largest;
+    const vu below = m - 1u;
+    least = below < least ? below : least;
+  }
+  store(acc.largest, largest);
+  store(acc.least_below, least);
+}
+
 // Adds the fold of count entries (a multiple of one vector of 32-bit lanes)
 // to acc; every |w| <= 2^30. A vector adds two products to each lane, so
 // seven vectors leave a lane below 14 2^60 < 2^64 before its halves of 32
