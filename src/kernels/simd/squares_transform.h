@@ -10,12 +10,15 @@ namespace vantrix {
 namespace VX_NS {
 
 // First-pass blocks of 2^18 entries (2 MiB, in L3), each run in L2
-// sub-blocks of 2^15 (256 KiB); a high pass takes at most 2^10 rows of its
-// 512 KiB scratch, so that a row spans eight or more cache lines and up to
-// n = 28 one high pass is all.
+// sub-blocks of 2^15 (256 KiB). A high pass takes at most 2^9 rows of a
+// 128 KiB tile, so that a row spans four or more cache lines: up to n = 27
+// one high pass is all, and at n = 28 two passes of five levels beat one of
+// ten, whose rows of two lines keep closing each other's memory pages
+// (squares 0.88x of the one pass there; smaller blocks, which need a tenth
+// level in the tile from n = 25 on, take 1.2x to 1.6x at n = 24 .. 27).
 constexpr int kSquaresBlockLog = 18;
 constexpr int kSquaresSubLog = 15;
-constexpr int kSquaresMaxHigh = 10;
+constexpr int kSquaresMaxHigh = 9;
 constexpr std::size_t kSquaresScratch = std::size_t{1} << 16;
 
 typedef uint32_t vh __attribute__((vector_size(sizeof(vq) / 2)));
@@ -73,17 +76,33 @@ VX_ATTR inline void divided(const uint64_t* src, std::size_t count, int n, int32
 
 // The L levels above the sub-blocks of a block (2^L sub-blocks of h
 // entries in src), on the way out to dst: the block is read once more from
-// the cache and written once, past the caches with stream set.
+// L3 and written once, past the caches with stream set. The block has left
+// L2, so each of its 2^L rows is asked for a few lines ahead; the results
+// go out through an L1 stage a run of each row at a time, so that memory
+// sees 2 KiB sequential runs and not 2^L interleaved streams (together
+// about 0.93x the squares' time with a plain loop, n = 26 .. 28).
+constexpr std::size_t kSquaresOutRun = 256;
+constexpr std::size_t kSquaresOutAhead = 64;
+
 template <int L>
 VX_ATTR void levels_out(const uint64_t* src, uint64_t* dst, std::size_t h, bool stream) {
   constexpr int count = 1 << L;
-  for (std::size_t o = 0; o < h; o += wide_lanes) {
-    vq r[count];
+  constexpr std::size_t run = kSquaresOutRun, per_line = kLineBytes / sizeof(uint64_t);
+  static_assert(run % per_line == 0 && run % wide_lanes == 0, "whole lines and vectors a run");
+  alignas(32) uint64_t staged[count * run];
+  for (std::size_t c = 0; c < h; c += run) {
+    for (std::size_t o = 0; o < run; o += wide_lanes) {
+      if (o % per_line == 0)
 #pragma GCC unroll 8
-    for (int k = 0; k < count; ++k) r[k] = load<vq>(src + o + k * h);
-    radix<WalshOp, L>(r);
+        for (int k = 0; k < count; ++k) __builtin_prefetch(src + c + o + k * h + kSquaresOutAhead, 0, 3);
+      vq r[count];
 #pragma GCC unroll 8
-    for (int k = 0; k < count; ++k) put(dst + o + k * h, r[k], stream);
+      for (int k = 0; k < count; ++k) r[k] = load<vq>(src + c + o + k * h);
+      radix<WalshOp, L>(r);
+#pragma GCC unroll 8
+      for (int k = 0; k < count; ++k) store(staged + k * run + o, r[k]);
+    }
+    for (int k = 0; k < count; ++k) put_row<vq>(dst + c + k * h, staged + k * run, run, stream);
   }
 }
 
