@@ -17,6 +17,20 @@ acref_walsh <- function(tt, n) {
   vapply(x, function(u) as.integer(sum((-1)^(tt[x + 1] + bit_count(bitwAnd(u, x))))), 1L)
 }
 
+# The Walsh-Hadamard transform of a vector of doubles (length 2^n), level by
+# level: entries v[x] and v[x + h] become their sum and difference. Exact
+# while every partial sum stays below 2^53.
+acref_hadamard <- function(v) {
+  h <- 1L
+  while (h < length(v)) {
+    m <- array(v, c(h, 2L, length(v) %/% (2L * h)))
+    v <- as.vector(aperm(array(c(m[, 1L, ] + m[, 2L, ], m[, 1L, ] - m[, 2L, ]),
+                               c(h, length(v) %/% (2L * h), 2L)), c(1L, 3L, 2L)))
+    h <- 2L * h
+  }
+  v
+}
+
 acref_derivative <- function(tt, n, a) {
   x <- acref_inputs(n)
   as.integer(xor(tt[x + 1] == 1L, tt[bitwXor(x, a) + 1] == 1L))

@@ -236,6 +236,22 @@ test_that("both kernel sets agree past the cached blocks of both transforms (n =
   }
 })
 
+test_that("every Delta transforms back to W^2 on both sides of the first block (n = 18 to 20)", {
+  # n = 18 runs in one cached block; from n = 19 the partial sums are two
+  # half tables (bit 17 of the index) whose rows meet again only in Delta,
+  # so an entry put in the wrong half or row shows here at every index.
+  set.seed(57)
+  for (n in 18:20) {
+    f <- random_boolean_function(n)
+    w <- walsh_spectrum(f)
+    for (set in kernel_sets()) on_kernel_set(set, {
+      d <- autocorrelation(f)
+      expect_identical(acref_hadamard(as.double(d)), as.double(w)^2,
+                       label = sprintf("%s set, n = %d", set, n))
+    })
+  }
+})
+
 test_that("the sum of squares stays exact past 2^53 in both kernel sets", {
   # f(x) = g(x1..xk) with n variables: every W and Delta of f is 2^(n-k)
   # times one of g, so the sum is 2^(3(n-k)) times that of g. The cases

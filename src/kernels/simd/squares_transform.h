@@ -10,12 +10,15 @@ namespace vantrix {
 namespace VX_NS {
 
 // First-pass blocks of 2^18 entries (2 MiB, in L3), each run in L2
-// sub-blocks of 2^15 (256 KiB); a high pass takes at most 2^10 rows of its
-// 512 KiB scratch, so that a row spans eight or more cache lines and up to
-// n = 28 one high pass is all.
+// sub-blocks of 2^15 (256 KiB). A high pass takes at most 2^9 rows of a
+// 128 KiB tile, so that a row spans four or more cache lines: up to n = 27
+// one high pass is all, and at n = 28 two passes of five levels beat one of
+// ten, whose rows of two lines keep closing each other's memory pages
+// (squares 0.88x of the one pass there; smaller blocks, which need a tenth
+// level in the tile from n = 25 on, take 1.2x to 1.6x at n = 24 .. 27).
 constexpr int kSquaresBlockLog = 18;
 constexpr int kSquaresSubLog = 15;
-constexpr int kSquaresMaxHigh = 10;
+constexpr int kSquaresMaxHigh = 9;
 constexpr std::size_t kSquaresScratch = std::size_t{1} << 16;
 
 typedef uint32_t vh __attribute__((vector_size(sizeof(vq) / 2)));
@@ -72,18 +75,37 @@ VX_ATTR inline void divided(const uint64_t* src, std::size_t count, int n, int32
 }
 
 // The L levels above the sub-blocks of a block (2^L sub-blocks of h
-// entries in src), on the way out to dst: the block is read once more from
-// the cache and written once, past the caches with stream set.
+// entries in src), on the way out: the lower half of the block's rows to
+// low, the upper half to high. The block is read once more from L3 and
+// written once, past the caches with stream set. It has left L2, so each
+// of its 2^L rows is asked for a few lines ahead; the results go out
+// through an L1 stage a run of each row at a time, so that memory sees
+// 2 KiB sequential runs and not 2^L interleaved streams (together about
+// 0.93x the squares' time with a plain loop, n = 26 .. 28).
+constexpr std::size_t kSquaresOutRun = 256;
+constexpr std::size_t kSquaresOutAhead = 64;
+
 template <int L>
-VX_ATTR void levels_out(const uint64_t* src, uint64_t* dst, std::size_t h, bool stream) {
+VX_ATTR void levels_out(const uint64_t* src, uint64_t* low, uint64_t* high, std::size_t h, bool stream) {
   constexpr int count = 1 << L;
-  for (std::size_t o = 0; o < h; o += wide_lanes) {
-    vq r[count];
+  constexpr std::size_t run = kSquaresOutRun, per_line = kLineBytes / sizeof(uint64_t);
+  static_assert(L >= 1 && run % per_line == 0 && run % wide_lanes == 0, "two halves, whole lines a run");
+  alignas(32) uint64_t staged[count * run];
+  for (std::size_t c = 0; c < h; c += run) {
+    for (std::size_t o = 0; o < run; o += wide_lanes) {
+      if (o % per_line == 0)
 #pragma GCC unroll 8
-    for (int k = 0; k < count; ++k) r[k] = load<vq>(src + o + k * h);
-    radix<WalshOp, L>(r);
+        for (int k = 0; k < count; ++k) __builtin_prefetch(src + c + o + k * h + kSquaresOutAhead, 0, 3);
+      vq r[count];
 #pragma GCC unroll 8
-    for (int k = 0; k < count; ++k) put(dst + o + k * h, r[k], stream);
+      for (int k = 0; k < count; ++k) r[k] = load<vq>(src + c + o + k * h);
+      radix<WalshOp, L>(r);
+#pragma GCC unroll 8
+      for (int k = 0; k < count; ++k) store(staged + k * run + o, r[k]);
+    }
+    for (int k = 0; k < count / 2; ++k) put_row<vq>(low + c + k * h, staged + k * run, run, stream);
+    for (int k = 0; k < count / 2; ++k)
+      put_row<vq>(high + c + k * h, staged + (count / 2 + k) * run, run, stream);
   }
 }
 
@@ -101,13 +123,6 @@ struct DividingSink {
   DeltaTarget to;
   int n;
   std::vector<int32_t> row;
-  VX_ATTR void put(std::size_t index, vq v) {
-    uint64_t values[2 * wide_lanes] = {};
-    store(values, v);
-    divided(values, 2 * wide_lanes, n, row.data());
-    if (to.out != nullptr) std::memcpy(to.out + index, row.data(), sizeof(int32_t) * wide_lanes);
-    else (*to.fold)(index, row.data(), wide_lanes);
-  }
   VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
                         const uint64_t* scratch) {
     for (std::size_t r = 0; r < rows; ++r) {
@@ -121,27 +136,49 @@ struct DividingSink {
   }
 };
 
-// buffer holds 2^n 64-bit entries, n >= 6, and W(u) as a 32-bit entry u of
-// its upper half (bytes 4 * 2^n on). fold receives Delta(a) = (the transform
-// of W^2)(a) / 2^n for every a, in runs as sink.h describes; buffer is left
-// holding partial sums. The first pass reads block after block upwards and
-// writes each block below what it read, so that no W is overwritten before
-// it is read. Throws std::bad_alloc (2.8 MiB of scratch) or Interrupted.
-VX_ATTR inline void squares_transform(int64_t* buffer, int n, const DeltaTarget& to, StopPoller& poller) {
+// The rows of one half of the table (entries whose bit b - 1 is half),
+// handed on at their place in the whole table: half-table entry
+// row * 2^(b - 1) + col is entry row * 2^b + half * 2^(b - 1) + col.
+struct HalfSink {
+  DividingSink& whole;
+  int b;
+  std::size_t half;
+  VX_ATTR void put_rows(std::size_t first, std::size_t stride, std::size_t rows, std::size_t cols,
+                        const uint64_t* scratch) {
+    const std::size_t col_mask = (std::size_t{1} << (b - 1)) - 1;
+    const std::size_t at = ((first & ~col_mask) << 1) + (half << (b - 1)) + (first & col_mask);
+    whole.put_rows(at, 2 * stride, rows, cols, scratch);
+  }
+};
+
+// The transform of W^2, n >= 6, W(u) as the 32-bit entry u of w_table
+// (4 * 2^n bytes; then also the upper half of the 64-bit partial sums). fold
+// receives Delta(a) = (the transform of W^2)(a) / 2^n for every a, in runs
+// as sink.h describes. Past one block, the partial sums are two half
+// tables of 2^(n - 1) 64-bit entries, one for each value of bit b - 1 of
+// the index: the lower in low_table (4 * 2^n bytes, which may be the out of
+// the target), the upper over w_table, so that the table takes 4 * 2^n
+// bytes fewer than in one piece. The first pass reads block after block
+// upwards and writes block k's upper rows over the W of block k itself,
+// all read by then. Each half then runs its high levels on its own, the
+// lower first: as its tiles go by column, the Delta a tile stores into out
+// covers only columns of tiles already read, and the upper half's Delta
+// only the lower half. Both tables are left holding partial sums. Throws
+// std::bad_alloc (2.8 MiB of scratch) or Interrupted.
+VX_ATTR inline void squares_transform(int64_t* w_table, uint64_t* low_table, int n, const DeltaTarget& to,
+                                      StopPoller& poller) {
   const std::size_t size = std::size_t{1} << n;
-  uint64_t* p = reinterpret_cast<uint64_t*>(buffer);
-  const unsigned char* w = reinterpret_cast<const unsigned char*>(buffer) + 4 * size;
+  uint64_t* high_table = reinterpret_cast<uint64_t*>(w_table);
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(w_table);
   const int b = n < kSquaresBlockLog ? n : kSquaresBlockLog;
   const int sub = b < kSquaresSubLog ? b : kSquaresSubLog;
   const std::size_t block = std::size_t{1} << b, sub_size = std::size_t{1} << sub;
   constexpr int lane_log = __builtin_ctz(wide_lanes);
-  // A block as large as the table runs in place, else in a local block
-  // that stays cached and goes out past the caches. In place, each square
-  // is stored below every W still unread (its 8 bytes end by 8 (u + 1) <=
-  // 4 (2^n + u + 1)), so the squares can go upwards in the buffer itself.
-  std::unique_ptr<uint64_t[]> held(b == n ? nullptr : new uint64_t[block]);
-  uint64_t* local = b == n ? p : held.get();
-  const bool stream = n + 1 >= kStreamLog && (reinterpret_cast<std::uintptr_t>(p) & 31) == 0;
+  // Each block runs in a local block that stays cached and then goes out
+  // past the caches.
+  std::unique_ptr<uint64_t[]> held(new uint64_t[block]);
+  uint64_t* local = held.get();
+  const bool stream = n + 1 >= kStreamLog;
   for (std::size_t start = 0; start < size; start += block) {
     for (std::size_t s = 0; s < block; s += sub_size) {
       // Eight vectors at a time take their first levels in registers.
@@ -170,21 +207,20 @@ VX_ATTR inline void squares_transform(int64_t* buffer, int n, const DeltaTarget&
       }
       return;
     }
-    // Every W of this block is read; the stores go below the W still unread.
+    // Every W of this block is read; its upper rows go over them.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    static_assert(kSquaresBlockLog - kSquaresSubLog <= 3, "one pass above the sub-blocks");
-    switch (b - sub) {
-      case 3: levels_out<3>(local, p + start, sub_size, stream); break;
-      case 2: levels_out<2>(local, p + start, sub_size, stream); break;
-      case 1: levels_out<1>(local, p + start, sub_size, stream); break;
-      default: levels_out<0>(local, p + start, sub_size, stream); break;
-    }
+    static_assert(kSquaresBlockLog - kSquaresSubLog >= 1, "a block of two halves");
+    const std::size_t row = (start >> 1);
+    levels_out<kSquaresBlockLog - kSquaresSubLog>(local, low_table + row, high_table + row, sub_size, stream);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     poller.done(block);
   }
   store_fence();
   DividingSink last{to, n, std::vector<int32_t>(kSquaresScratch)};
-  high_levels<WalshOp, vq, uint64_t>(p, n, b, kSquaresMaxHigh, kSquaresScratch, last, poller,
+  HalfSink lower{last, b, 0}, upper{last, b, 1};
+  high_levels<WalshOp, vq, uint64_t>(low_table, n - 1, b - 1, kSquaresMaxHigh, kSquaresScratch, lower, poller,
+                                    /*stream_near=*/false);
+  high_levels<WalshOp, vq, uint64_t>(high_table, n - 1, b - 1, kSquaresMaxHigh, kSquaresScratch, upper, poller,
                                     /*stream_near=*/false);
 }
 
@@ -207,21 +243,23 @@ struct SpectrumStore {
 
 // The autocorrelation of the function in packed words (n >= 6): Delta(a)
 // stored as out[a] when out is given (2^n entries), else handed to fold once
-// (sink.h). buffer holds 2^n 64-bit entries of scratch: the Walsh transform
-// works in its lower half and hands the spectrum to its upper half, where
-// the squares' transform picks it up. Throws std::bad_alloc or Interrupted.
+// (sink.h). buffer, aligned to 32 bytes, holds 2^(n - 1) 64-bit entries of
+// scratch with out given, else 2^n: the Walsh transform works in out (or the
+// upper half of buffer) and hands the spectrum to the start of buffer, where
+// the squares' transform picks it up (squares_transform() keeps its partial
+// sums there and in the transform's work). Throws std::bad_alloc or
+// Interrupted.
 VX_ATTR inline void autocorrelation(const uint64_t* words, int n, int64_t* buffer, int32_t* out,
                                     const CoefficientSink* fold, const StopCheck& stop) {
   const std::size_t size = std::size_t{1} << n;
-  unsigned char* raw = reinterpret_cast<unsigned char*>(buffer);
-  SpectrumStore upper{raw + 4 * size, n >= kStreamLog && (reinterpret_cast<std::uintptr_t>(raw) & 31) == 0};
-  walsh_fold_words(words, n, reinterpret_cast<int32_t*>(raw), CoefficientSink{&SpectrumStore::take, &upper},
-                   stop);
+  int32_t* work = out != nullptr ? out : reinterpret_cast<int32_t*>(buffer + size / 2);
+  SpectrumStore spectrum{reinterpret_cast<unsigned char*>(buffer), n >= kStreamLog};
+  walsh_fold_words(words, n, work, CoefficientSink{&SpectrumStore::take, &spectrum}, stop);
   store_fence();
   std::atomic_signal_fence(std::memory_order_seq_cst);
   StopPoller poller(stop);
   const DeltaTarget to{out, fold, out != nullptr && n >= kStreamLog && (reinterpret_cast<std::uintptr_t>(out) & 31) == 0};
-  squares_transform(buffer, n, to, poller);
+  squares_transform(buffer, reinterpret_cast<uint64_t*>(work), n, to, poller);
   store_fence();
 }
 
