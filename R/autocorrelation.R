@@ -10,8 +10,9 @@
 #' `2^n` minus twice the weight of the derivative of `f` in direction `a`.
 #' It is computed exactly for every `n` up to 30 as the Walsh-Hadamard
 #' transform of the squared Walsh spectrum, divided by `2^n`, in 64-bit
-#' integers; the working memory is `2^n` 64-bit integers (8 bytes an input,
-#' 8 GiB at `n = 30`) beside the returned vector.
+#' integers; beside the returned vector, which holds half of the partial
+#' sums on the way, the working memory is `2^n` 32-bit integers (4 bytes an
+#' input, 4 GiB at `n = 30`).
 #'
 #' @param f A `boolean_function`.
 #' @return An integer vector of `2^n` entries, entry `a + 1` being

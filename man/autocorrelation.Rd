@@ -20,8 +20,9 @@ The autocorrelation of \code{f} at \code{a} is
 \code{2^n} minus twice the weight of the derivative of \code{f} in direction \code{a}.
 It is computed exactly for every \code{n} up to 30 as the Walsh-Hadamard
 transform of the squared Walsh spectrum, divided by \code{2^n}, in 64-bit
-integers; the working memory is \code{2^n} 64-bit integers (8 bytes an input,
-8 GiB at \code{n = 30}) beside the returned vector.
+integers; beside the returned vector, which holds half of the partial
+sums on the way, the working memory is \code{2^n} 32-bit integers (4 bytes an
+input, 4 GiB at \code{n = 30}).
 }
 \examples{
 autocorrelation(boolean_function("e8"))
