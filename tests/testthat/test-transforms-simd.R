@@ -123,13 +123,15 @@ test_that("both kernel sets agree with each other where the high passes start", 
 })
 
 # Past 2^22 entries the highest levels no longer stream in place: at 2^23
-# the top level runs on its own, at 2^25 the top three go through tiles.
+# the top level runs on its own, at 2^24 the top two; at 2^25 and 2^26 all
+# levels above the fused ones go through one tile pass, and from 2^27 on the
+# near ones stream again before the tiles take the top five.
 # f(x) = g(low 10 bits) XOR h(high bits) has the spectrum W_g(u_low) *
 # W_h(u_high), known from two small transforms; h random, so that a tile
 # row put back in the wrong place shows.
 test_that("both kernel sets give the product spectrum where the tile passes start", {
   set.seed(604)
-  for (n in c(23, 25)) {
+  for (n in c(23:27)) {
     g <- random_table(10)
     h <- random_table(n - 10)
     f <- bitwXor(rep(g, 2^(n - 10)), rep(h, each = 2^10))

@@ -199,6 +199,14 @@ VX_ATTR void first_pass(const Source& source, int n, uint32_t* out, uint32_t* bu
   }
 }
 
+// Whether the high levels above the fused ones (count of them) stream their
+// near levels in place before the tile passes. Six or seven go faster in a
+// single tile pass, rows of 2 or 1 KiB, than in a streamed pass and a tile
+// pass over memory (n = 25, 26: 0.93x, 0.96x); fewer stream faster, with
+// their last levels from L3; with eight, rows of 512 B are too short for
+// memory to stream.
+inline bool stream_near_levels(int count) { return count < 6 || count > 7; }
+
 // The whole transform of 2^n entries (n >= 6) from source into result; with
 // fold set the finished coefficients go to it instead, and result is left
 // holding a partial transform.
@@ -227,7 +235,7 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   if (fold == nullptr) {
     WriteBack<vu, uint32_t> last{out, false};
     high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
-                                  poller);
+                                  poller, stream_near_levels(n - fused));
   } else {
     FoldSink last{*fold};
     high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
