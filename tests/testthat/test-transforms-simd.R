@@ -122,37 +122,59 @@ test_that("both kernel sets agree with each other where the high passes start", 
   }
 })
 
-# Past 2^22 entries the highest levels no longer stream in place: at 2^23
-# the top level runs on its own, at 2^25 the top three go through tiles.
-# f(x) = g(low 10 bits) XOR h(high bits) has the spectrum W_g(u_low) *
-# W_h(u_high), known from two small transforms; h random, so that a tile
-# row put back in the wrong place shows.
-test_that("both kernel sets give the product spectrum where the tile passes start", {
-  set.seed(604)
-  for (n in c(23, 25)) {
-    g <- random_table(10)
-    h <- random_table(n - 10)
-    f <- bitwXor(rep(g, 2^(n - 10)), rep(h, each = 2^10))
-    want <- as.integer(as.vector(outer(level_walsh(g, 10), level_walsh(h, n - 10))))
-    odd <- f
-    odd[sample(2^n, 64)] <- sample(odd_values, 64, replace = TRUE)
-    results <- lapply(kernel_paths(), function(path) on_path(path, list(
-      walsh = native("walshTransform", f, n),
-      mobius = native("mobiusTransform", odd, n)
-    )))
-    for (r in results) expect_identical(r$walsh, want, info = paste("n =", n))
-    for (r in results[-1]) expect_identical(r$mobius, results[[1]]$mobius, info = paste("n =", n))
-    rm(f, odd, want, results)
-    invisible(gc(FALSE))
-  }
-})
-
 # c(max |W|, W(0), correlation-immunity order) from a whole spectrum.
 literal_summary <- function(w, n) {
   weights <- bit_count(seq_along(w) - 1)
   nonzero <- weights[w != 0 & weights > 0]
   c(max(abs(w)), w[1], if (length(nonzero) == 0) n else min(nonzero) - 1L)
 }
+
+# Up to 2^22 entries the first pass runs its blocks in place, beyond through
+# a scratch. Past 2^22 entries the highest levels no longer stream in place: at 2^23
+# the top level runs on its own, at 2^24 the top two; at 2^25 and 2^26 all
+# levels above the fused ones go through one tile pass, and from 2^27 on the
+# near ones stream again before the tiles take the top five.
+# f(x) = g(low 10 bits) XOR h(high bits) has the spectrum W_g(u_low) *
+# W_h(u_high), known from two small transforms; h random, so that a tile
+# row put back in the wrong place shows. Its algebraic normal form is g's at
+# u_high = 0 plus h's at u_low = 0.
+test_that("both kernel sets give the product spectrum where the tile passes start", {
+  set.seed(604)
+  for (n in 22:27) {
+    g <- random_table(10)
+    h <- random_table(n - 10)
+    f <- bitwXor(rep(g, 2^(n - 10)), rep(h, each = 2^10))
+    want <- as.integer(as.vector(outer(level_walsh(g, 10), level_walsh(h, n - 10))))
+    odd <- f
+    odd[sample(2^n, 64)] <- sample(odd_values, 64, replace = TRUE)
+    anf <- integer(2^n)
+    anf[1:2^10] <- level_mobius(g, 10)
+    at <- 1 + 2^10 * (0:(2^(n - 10) - 1))
+    anf[at] <- bitwXor(anf[at], level_mobius(h, n - 10))
+    results <- lapply(kernel_paths(), function(path) on_path(path, list(
+      walsh = native("walshTransform", f, n),
+      anf = native("mobiusTransform", f, n),
+      mobius = native("mobiusTransform", odd, n)
+    )))
+    for (r in results) expect_identical(r$walsh, want, info = paste("n =", n))
+    for (r in results) expect_identical(r$anf, anf, info = paste("n =", n))
+    for (r in results[-1]) expect_identical(r$mobius, results[[1]]$mobius, info = paste("n =", n))
+    if (n <= 23) {
+      # The folded spectrum, from the table and from packed words, on both
+      # sides of the in-place limit.
+      summary <- as.integer(literal_summary(want, n))
+      fn <- boolean_function(f, n)
+      for (path in kernel_paths()) on_path(path, {
+        info <- paste("n =", n, "kernels:", path)
+        expect_identical(native("walshSummary", f, n), summary, info = info)
+        expect_identical(nonlinearity(fn), as.integer((2^n - summary[1]) / 2), info = info)
+      })
+      rm(fn)
+    }
+    rm(f, odd, want, anf, results)
+    invisible(gc(FALSE))
+  }
+})
 
 test_that("the summary folded in the last pass matches the literal spectrum's", {
   set.seed(603)

@@ -41,13 +41,18 @@ namespace vantrix {
 namespace VX_NS {
 
 // Tables up to 2^17 entries (512 KiB) stay in L2 and run in place. Larger
-// ones run their first pass in blocks of 2^16 entries inside a scratch that
-// stays in L2, only the block's last two levels storing to the result: the
-// result's lines are then written once, whole, instead of being fetched and
-// rewritten level after level. The high levels reuse the scratch for their
-// tiles; at most 2^8 rows a tile pass keeps each tile row (kTileBytes / 2^8)
-// eight lines long, and each run handed to a fold 128 coefficients long.
+// ones run their first pass in blocks of 2^16 entries. Up to 2^22 entries
+// (16 MiB: the table and its input fit in L3) each block runs in place, its
+// result lines asked for ahead with its input. Beyond, each block runs
+// inside a scratch that stays in L2, only the block's last two levels
+// storing to the result, whose lines are then written once, whole: for
+// result lines that come from memory that is faster (n = 24, 26: 0.95x),
+// from L3 slower (n = 18 .. 22: 1.05x .. 1.15x). The high levels reuse the
+// scratch for their tiles; at most 2^8 rows a tile pass keeps each tile row
+// (kTileBytes / 2^8) eight lines long, and each run handed to a fold 128
+// coefficients long.
 constexpr int kWholeLog = 17;
+constexpr int kInPlaceLog = 22;
 constexpr int kBlockLog = 16;
 constexpr int kMaxHigh = 8;
 // The levels from kBlockLog to kFusedLog run region by region (2 MiB each)
@@ -160,8 +165,8 @@ struct FoldSink {
 };
 
 // Levels 0..b-1 (b = n up to kWholeLog, else kBlockLog) of every block of
-// 2^b entries, from source into out: in place in out when the table is one
-// block, else through buffer (2^b entries).
+// 2^b entries, from source into out: in place in out for tables of up to
+// 2^kInPlaceLog entries, else through buffer (2^b entries).
 template <class Op, class Source>
 VX_ATTR void first_pass(const Source& source, int n, uint32_t* out, uint32_t* buffer,
                         std::size_t begin, std::size_t end, StopPoller& poller) {
@@ -169,9 +174,9 @@ VX_ATTR void first_pass(const Source& source, int n, uint32_t* out, uint32_t* bu
   const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
   const std::size_t size = std::size_t{1} << n, block = std::size_t{1} << b;
   const std::size_t sub = std::size_t{1} << l1;
-  const bool whole = b == n;
+  const bool in_place = n <= kInPlaceLog;
   for (std::size_t blk = begin; blk < end; blk += block) {
-    uint32_t* work = whole ? out : buffer;
+    uint32_t* work = in_place ? out + blk : buffer;
     for (std::size_t s = 0; s < block; s += sub) {
       // The input two sub-blocks ahead (and, in place, the result lines it
       // will go to) are requested now, so that memory works while the
@@ -183,13 +188,13 @@ VX_ATTR void first_pass(const Source& source, int n, uint32_t* out, uint32_t* bu
         if (ahead)
           for (std::size_t l = 0; l < 64; l += kIntsPerLine) {
             source.prefetch(at + x + 2 * sub + l);
-            if (whole) __builtin_prefetch(out + at + x + 2 * sub + l, 1, 3);
+            if (in_place) __builtin_prefetch(out + at + x + 2 * sub + l, 1, 3);
           }
         source.leaf64(at + x, work + s + x);
       }
       levels<Op, vu, uint32_t>(work + s, sub, 6, l1);
     }
-    if (whole) {
+    if (in_place) {
       levels<Op, vu, uint32_t>(work, block, l1, b);
     } else {
       levels<Op, vu, uint32_t>(work, block, l1, b - 2);
@@ -198,6 +203,14 @@ VX_ATTR void first_pass(const Source& source, int n, uint32_t* out, uint32_t* bu
     poller.done(block);
   }
 }
+
+// Whether the high levels above the fused ones (count of them) stream their
+// near levels in place before the tile passes. Six or seven go faster in a
+// single tile pass, rows of 2 or 1 KiB, than in a streamed pass and a tile
+// pass over memory (n = 25, 26: 0.93x, 0.96x); fewer stream faster, with
+// their last levels from L3; with eight, rows of 512 B are too short for
+// memory to stream.
+inline bool stream_near_levels(int count) { return count < 6 || count > 7; }
 
 // The whole transform of 2^n entries (n >= 6) from source into result; with
 // fold set the finished coefficients go to it instead, and result is left
@@ -227,7 +240,7 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   if (fold == nullptr) {
     WriteBack<vu, uint32_t> last{out, false};
     high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
-                                  poller);
+                                  poller, stream_near_levels(n - fused));
   } else {
     FoldSink last{*fold};
     high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
