@@ -201,6 +201,30 @@ void fill_column(int code, const vantrix::FunctionProfile* p, const Element* e, 
 
 }  // namespace
 
+// The arguments of a batch call: the vector, the column codes (each below
+// `codes`) and the range c(first element, count), NULL for all of it.
+struct BatchCall {
+  Vector vector;
+  int ncolumns = 0;
+  int code[16];
+  R_xlen_t first = 0, count = 0;
+};
+
+BatchCall read_batch_call(host::Frame& frame, SEXP nvars, SEXP bits, SEXP columns, SEXP range, int codes) {
+  BatchCall call{check_vector(frame, nvars, bits)};
+  if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > codes) frame.fail("%s", "bad batch columns.");
+  call.ncolumns = static_cast<int>(XLENGTH(columns));
+  for (int j = 0; j < call.ncolumns; ++j) {
+    call.code[j] = INTEGER(columns)[j];
+    if (call.code[j] < 0 || call.code[j] >= codes) frame.fail("%s", "bad batch columns.");
+  }
+  call.first = range == R_NilValue ? 0 : static_cast<R_xlen_t>(REAL(range)[0]);
+  call.count = range == R_NilValue ? XLENGTH(nvars) : static_cast<R_xlen_t>(REAL(range)[1]);
+  if (call.first < 0 || call.count < 0 || call.first + call.count > XLENGTH(nvars))
+    frame.fail("%s", "chunk outside the vector.");
+  return call;
+}
+
 // Elements are read, computed and written out block by block, so that the
 // reads (and their checks, which may raise an R error) happen while no C++
 // object is alive, and the block's values stay in the first-level cache.
@@ -235,25 +259,15 @@ void for_each_block(host::Frame& frame, const Vector& vector, R_xlen_t first, R_
 // the vector in R; NULL for all of it.
 extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
   host::Frame frame;
-  const Vector vector = check_vector(frame, nvars, bits);
-  if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > kColumnCodes) frame.fail("%s", "bad profile columns.");
-  const int ncolumns = static_cast<int>(XLENGTH(columns));
-  int code[kColumnCodes];
+  const BatchCall call = read_batch_call(frame, nvars, bits, columns, range, kColumnCodes);
   unsigned items = 0;
-  for (int j = 0; j < ncolumns; ++j) {
-    code[j] = INTEGER(columns)[j];
-    if (code[j] < 0 || code[j] >= kColumnCodes) frame.fail("%s", "bad profile columns.");
-    items |= column_items(code[j]);
-  }
-  const R_xlen_t first = range == R_NilValue ? 0 : static_cast<R_xlen_t>(REAL(range)[0]);
-  const R_xlen_t count = range == R_NilValue ? XLENGTH(nvars) : static_cast<R_xlen_t>(REAL(range)[1]);
-  if (first < 0 || count < 0 || first + count > XLENGTH(nvars)) frame.fail("%s", "chunk outside the vector.");
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, ncolumns));
+  for (int j = 0; j < call.ncolumns; ++j) items |= column_items(call.code[j]);
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, call.ncolumns));
   int* out[kColumnCodes];
-  for (int j = 0; j < ncolumns; ++j) {
-    SEXP column = Rf_allocVector(code[j] == kColumnBent ? LGLSXP : INTSXP, count);
+  for (int j = 0; j < call.ncolumns; ++j) {
+    SEXP column = Rf_allocVector(call.code[j] == kColumnBent ? LGLSXP : INTSXP, call.count);
     SET_VECTOR_ELT(result, j, column);
-    out[j] = code[j] == kColumnBent ? LOGICAL(column) : INTEGER(column);
+    out[j] = call.code[j] == kColumnBent ? LOGICAL(column) : INTEGER(column);
   }
   const vantrix::ImmunityOptions options =
       (items & vantrix::kProfileImmunity) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
@@ -264,7 +278,7 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
   // Only a function above the small kernels' range fills it in.
   vantrix::ImmunityResult detail;
   for_each_block(
-      frame, vector, first, count,
+      frame, call.vector, call.first, call.count,
       [&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
         profiles[i] = vantrix::profile_function(e.words(), e.n, items, options, stop, &detail);
         if (detail.over_budget) {
@@ -280,7 +294,7 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
         return true;
       },
       [&](R_xlen_t start, R_xlen_t size, const Element* read) {
-        for (int j = 0; j < ncolumns; ++j) fill_column(code[j], profiles, read, size, out[j] + start);
+        for (int j = 0; j < call.ncolumns; ++j) fill_column(call.code[j], profiles, read, size, out[j] + start);
       });
   if (over_budget >= 0 && !frame.failed() && budget.up_front) {
     char message[256];
@@ -327,26 +341,16 @@ struct SpectraValues {
 // for the sum of squares, logical for the rest.
 extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
   host::Frame frame;
-  const Vector vector = check_vector(frame, nvars, bits);
-  if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > kSpectraCodes) frame.fail("%s", "bad spectra columns.");
-  const int ncolumns = static_cast<int>(XLENGTH(columns));
-  int code[kSpectraCodes];
+  const BatchCall call = read_batch_call(frame, nvars, bits, columns, range, kSpectraCodes);
   unsigned wanted = 0;
-  for (int j = 0; j < ncolumns; ++j) {
-    code[j] = INTEGER(columns)[j];
-    if (code[j] < 0 || code[j] >= kSpectraCodes) frame.fail("%s", "bad spectra columns.");
-    wanted |= 1u << code[j];
-  }
-  const R_xlen_t first = range == R_NilValue ? 0 : static_cast<R_xlen_t>(REAL(range)[0]);
-  const R_xlen_t count = range == R_NilValue ? XLENGTH(nvars) : static_cast<R_xlen_t>(REAL(range)[1]);
-  if (first < 0 || count < 0 || first + count > XLENGTH(nvars)) frame.fail("%s", "chunk outside the vector.");
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, ncolumns));
+  for (int j = 0; j < call.ncolumns; ++j) wanted |= 1u << call.code[j];
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, call.ncolumns));
   void* out[kSpectraCodes];
-  for (int j = 0; j < ncolumns; ++j) {
-    const bool integer = code[j] == kAbsoluteIndicator || code[j] == kPropagation || code[j] == kFastImmunity;
-    SEXP column = Rf_allocVector(integer ? INTSXP : code[j] == kSumOfSquares ? REALSXP : LGLSXP, count);
+  for (int j = 0; j < call.ncolumns; ++j) {
+    const bool integer = call.code[j] == kAbsoluteIndicator || call.code[j] == kPropagation || call.code[j] == kFastImmunity;
+    SEXP column = Rf_allocVector(integer ? INTSXP : call.code[j] == kSumOfSquares ? REALSXP : LGLSXP, call.count);
     SET_VECTOR_ELT(result, j, column);
-    out[j] = code[j] == kSumOfSquares ? static_cast<void*>(REAL(column)) : static_cast<void*>(INTEGER(column));
+    out[j] = call.code[j] == kSumOfSquares ? static_cast<void*>(REAL(column)) : static_cast<void*>(INTEGER(column));
   }
   const unsigned autocorrelation_parts = (1u << kAbsoluteIndicator) | (1u << kPropagation);
   const unsigned fold_parts = (1u << kSumOfSquares) | (1u << kPlateaued) | (1u << kNearBent) | (1u << kAffine);
@@ -356,7 +360,7 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
   vantrix::FastImmunityResult budget;
   SpectraValues values[kBlock];
   for_each_block(
-      frame, vector, first, count,
+      frame, call.vector, call.first, call.count,
       [&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
         const unsigned char* table = reinterpret_cast<const unsigned char*>(e.words());
         const int n = e.n;
@@ -390,13 +394,13 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
         return true;
       },
       [&](R_xlen_t start, R_xlen_t size, const Element* read) {
-        for (int j = 0; j < ncolumns; ++j) {
+        for (int j = 0; j < call.ncolumns; ++j) {
           int* ints = static_cast<int*>(out[j]) + start;
           double* reals = static_cast<double*>(out[j]) + start;
           for (R_xlen_t i = 0; i < size; ++i) {
             const SpectraValues& v = values[i];
             const bool missing = read[i].n == kMissing;
-            switch (code[j]) {
+            switch (call.code[j]) {
               case kAbsoluteIndicator: ints[i] = missing ? NA_INTEGER : v.absolute_indicator; break;
               case kPropagation: ints[i] = missing ? NA_INTEGER : v.propagation; break;
               case kFastImmunity: ints[i] = missing ? NA_INTEGER : v.fast_immunity; break;
