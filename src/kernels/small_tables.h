@@ -192,6 +192,16 @@ inline constexpr uint64_t kByWeight[7] = {weight_mask(0), weight_mask(1), weight
                                           weight_mask(3), weight_mask(4), weight_mask(5),
                                           weight_mask(6)};
 
+// Largest weight of an index set in one word, 0 for none: one test a
+// weight class, taken as conditional moves, since on random functions a
+// loop that stops at the first class hit mispredicts its exit.
+inline int word_max_weight(uint64_t w) noexcept {
+  int top = 0;
+#pragma GCC unroll 6
+  for (int k = 1; k <= 6; ++k) top = (w & kByWeight[k]) != 0 ? k : top;
+  return top;
+}
+
 // Largest weight of an index whose bit is set, the constant term (index 0)
 // left out: the degree of an ANF held in packed words.
 inline int32_t packed_max_weight(const uint64_t* anf, std::size_t count) noexcept {
@@ -202,12 +212,35 @@ inline int32_t packed_max_weight(const uint64_t* anf, std::size_t count) noexcep
     if (w == 0) continue;
     const int high = bit_count(i);
     if (high + 6 <= best) continue;
-    int top = 6;
-    while ((w & kByWeight[top]) == 0) --top;
-    if (high + top > best) best = high + top;
+    const int top = high + word_max_weight(w);
+    if (top > best) best = top;
   }
   return best;
 }
+
+// The monomials of degree <= 2 of 5 variables, the sixteen subsets y of
+// weight <= 2 in increasing order, evaluated at input x: bit j of row x is
+// 1 when the j-th such y lies inside x. A polynomial of degree <= 2 with
+// coefficient vector c vanishes at x when row x . c = 0, so one vanishes
+// on a set of sixteen inputs exactly when their rows are dependent.
+struct LowMonomials5 {
+  uint16_t row[32];
+};
+
+constexpr LowMonomials5 make_low_monomials5() {
+  LowMonomials5 t{};
+  for (uint32_t x = 0; x < 32; ++x) {
+    int j = 0;
+    for (uint32_t y = 0; y < 32; ++y) {
+      if (bit_count(static_cast<uint64_t>(y)) > 2) continue;
+      if ((y & ~x) == 0) t.row[x] = static_cast<uint16_t>(t.row[x] | (1u << j));
+      ++j;
+    }
+  }
+  return t;
+}
+
+inline constexpr LowMonomials5 kLowMonomials5 = make_low_monomials5();
 
 }  // namespace small_tables
 }  // namespace vantrix

@@ -89,8 +89,11 @@ VX_ATTR inline int32_t lanes_max(vs v) noexcept {
 
 VX_ATTR inline int32_t lanes_min(vs v) noexcept { return -lanes_max(-v); }
 
+// Always inlined: called on its own, its result goes through memory and
+// its call costs as much as the transform of 5 variables.
 template <int N>
-VX_ATTR inline SmallSpectrum spectrum_lanes(const uint64_t* words, bool lightest) noexcept {
+VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_lanes(const uint64_t* words,
+                                                                          bool lightest) noexcept {
   constexpr std::size_t count = (std::size_t{1} << N) / kShortLanes;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(words);
   vs w[count];
@@ -204,6 +207,50 @@ VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uin
   return true;
 }
 
+// Whether sixteen rows of 16 bits are dependent over GF(2), all held in
+// one vector of 16-bit lanes. Row k in turn, reduced by the rows before it,
+// gives up its lowest bit as pivot and is added to every later row with a 1
+// there, so that no later row keeps that bit. A row that is zero at its
+// turn depends on the earlier ones, and since no later step changes it, it
+// is still zero at the end: one test of the final lanes decides, and the
+// sixteen steps run without a branch. Vectors wider than the instruction
+// set are passed by reference only, as their by-value ABI differs.
+typedef uint16_t vrows __attribute__((vector_size(32)));
+typedef uint64_t vrows_words __attribute__((vector_size(32)));
+
+template <int K>
+VX_ATTR inline void eliminate_row(vrows& v) noexcept {
+  const vrows pivot = __builtin_shufflevector(v, v, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K);
+  const vrows low = pivot & (vrows{} - pivot);
+  const vrows lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const vrows hit = reinterpret_cast<vrows>((v & low) != vrows{}) & reinterpret_cast<vrows>(lane > static_cast<uint16_t>(K));
+  v ^= pivot & hit;
+}
+
+template <std::size_t... K>
+VX_ATTR inline void eliminate_rows(vrows& v, std::index_sequence<K...>) noexcept {
+  (eliminate_row<static_cast<int>(K)>(v), ...);
+}
+
+VX_ATTR inline bool rows_dependent(const uint16_t* rows) noexcept {
+  vrows v;
+  std::memcpy(&v, rows, sizeof v);
+  eliminate_rows(v, std::make_index_sequence<16>());
+  const vrows_words zero = reinterpret_cast<vrows_words>(v == vrows{});
+  return (zero[0] | zero[1] | zero[2] | zero[3]) != 0;
+}
+
+// Whether a nonzero polynomial of degree <= 2 of 5 variables vanishes on
+// the sixteen inputs of side: their rows of monomial values, dependent.
+VX_ATTR inline bool annihilated_sixteen(uint64_t side) noexcept {
+  alignas(32) uint16_t rows[16];
+  for (int i = 0; i < 16; ++i) {
+    rows[i] = small_tables::kLowMonomials5.row[__builtin_ctzll(side)];
+    side &= side - 1;
+  }
+  return rows_dependent(rows);
+}
+
 // Whether a nonzero polynomial of degree <= e (e >= 2) of n variables
 // vanishes on every input of side, W words over the inputs. The side is
 // read through the translate x -> x XOR t, t = 0 or all ones (the table
@@ -233,10 +280,10 @@ VX_ATTR inline bool annihilated(const uint64_t* side, int n, int e) {
   return any != 0 && !columns_independent<W>(d, rows, unknown);
 }
 
-// The same for a side holding `points` inputs. With fewer points than such
-// polynomials have coefficients, one always does.
+// The same for a side holding `points` inputs, no fewer than such
+// polynomials have coefficients (with fewer, one always vanishes there).
 VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n, int e) {
-  if (points < small_tables::kLowCounts.count[n][e]) return true;
+  if (n == 5 && points == 16) return annihilated_sixteen(side[0]);
   switch (n) {
     case 7: return annihilated<2>(side, n, e);
     case 8: return annihilated<4>(side, n, e);
@@ -272,10 +319,14 @@ VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree, 
     zeros[i] = ~words[i];
   }
   if (n < 6) zeros[0] &= (uint64_t{1} << size) - 1;
+  // A side with fewer points than the polynomials of degree <= e have
+  // coefficients always has one, so both counts go before any elimination.
   // For odd n the codes of degree (n - 1) / 2 are self-dual, so for a
   // balanced function the support is an information set exactly when the
   // zeros are: one side answers for both at that degree.
   auto either = [&](int e) {
+    const uint32_t coefficients = small_tables::kLowCounts.count[n][e];
+    if (weight < coefficients || size - weight < coefficients) return true;
     if (has_annihilator(support, weight, n, e)) return true;
     if ((n & 1) && e == d - 1 && 2 * weight == size) return false;
     return has_annihilator(zeros, size - weight, n, e);
@@ -300,7 +351,8 @@ VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionPr
     uint64_t anf[count];
     for (std::size_t i = 0; i < count; ++i) anf[i] = words[i];
     mobius_packed(anf, N);
-    p.degree = N == 0 ? 0 : small_tables::packed_max_weight(anf, count);
+    if constexpr (N <= 6) p.degree = small_tables::word_max_weight(anf[0] & ~uint64_t{1});
+    else p.degree = small_tables::packed_max_weight(anf, count);
   }
   if (items & (kProfileWalsh | kProfileImmunity)) {
     const SmallSpectrum s = spectrum_of<N>(words, (items & kProfileCorrelation) != 0);
