@@ -89,8 +89,8 @@ VX_ATTR inline int32_t lanes_max(vs v) noexcept {
 
 VX_ATTR inline int32_t lanes_min(vs v) noexcept { return -lanes_max(-v); }
 
-// Always inlined: called on its own, its result goes through memory and
-// its call costs as much as the transform of 5 variables.
+// Always inlined, like spectrum_of(): called on its own, its result goes
+// through memory and the call costs as much as the transform of 5 variables.
 template <int N>
 VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_lanes(const uint64_t* words,
                                                                           bool lightest) noexcept {
@@ -123,7 +123,7 @@ VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_lanes(const
   vs top = zero;
 #pragma GCC unroll 64
   for (std::size_t k = 0; k < count; ++k) {
-    vs a = w[k] < zero ? -w[k] : w[k];
+    vs a = w[k] > -w[k] ? w[k] : -w[k];
     if (k == 0) a &= not_first;
     top = a > top ? a : top;
   }
@@ -146,7 +146,7 @@ VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_lanes(const
 }
 
 template <int N>
-VX_ATTR inline SmallSpectrum spectrum_of(const uint64_t* words, bool lightest) noexcept {
+VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_of(const uint64_t* words, bool lightest) noexcept {
   if constexpr ((1 << N) >= kShortLanes) return spectrum_lanes<N>(words, lightest);
   else return spectrum_word(words[0], N);
 }
@@ -207,37 +207,59 @@ VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uin
   return true;
 }
 
-// Whether sixteen rows of 16 bits are dependent over GF(2), all held in
-// one vector of 16-bit lanes. Row k in turn, reduced by the rows before it,
-// gives up its lowest bit as pivot and is added to every later row with a 1
-// there, so that no later row keeps that bit. A row that is zero at its
-// turn depends on the earlier ones, and since no later step changes it, it
-// is still zero at the end: one test of the final lanes decides, and the
-// sixteen steps run without a branch. Vectors wider than the instruction
-// set are passed by reference only, as their by-value ABI differs.
-typedef uint16_t vrows __attribute__((vector_size(32)));
-typedef uint64_t vrows_words __attribute__((vector_size(32)));
+// Whether sixteen rows of 16 bits are dependent over GF(2), held in 16-bit
+// lanes (one vector in the AVX2 set, two in the portable one). Row k in
+// turn, reduced by the rows before it, gives up its lowest bit as pivot and
+// is added to every later row with a 1 there, so that no later row keeps
+// that bit. A row that is zero at its turn depends on the earlier ones, and
+// since no later step changes it, it is still zero at the end: one test of
+// the final lanes decides, and the sixteen steps run without a branch.
+typedef uint16_t vrows __attribute__((vector_size(2 * kShortLanes)));
+typedef uint64_t vrows_words __attribute__((vector_size(2 * kShortLanes)));
+constexpr int kRowVectors = 16 / kShortLanes;
+
+template <int L>
+VX_ATTR inline vrows lane_splat(vrows v) noexcept {
+#if VX_AVX2
+  return __builtin_shufflevector(v, v, L, L, L, L, L, L, L, L, L, L, L, L, L, L, L, L);
+#else
+  return __builtin_shufflevector(v, v, L, L, L, L, L, L, L, L);
+#endif
+}
 
 template <int K>
-VX_ATTR inline void eliminate_row(vrows& v) noexcept {
-  const vrows pivot = __builtin_shufflevector(v, v, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K, K);
-  const vrows low = pivot & (vrows{} - pivot);
+VX_ATTR inline void eliminate_row(vrows* v) noexcept {
+  constexpr int home = K / kShortLanes;
+#if VX_AVX2
   const vrows lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  const vrows hit = reinterpret_cast<vrows>((v & low) != vrows{}) & reinterpret_cast<vrows>(lane > static_cast<uint16_t>(K));
-  v ^= pivot & hit;
+#else
+  const vrows lane = {0, 1, 2, 3, 4, 5, 6, 7};
+#endif
+  const vrows pivot = lane_splat<K % kShortLanes>(v[home]);
+  const vrows low = pivot & (vrows{} - pivot);
+#pragma GCC unroll 2
+  for (int j = home; j < kRowVectors; ++j) {
+    const vrows later = reinterpret_cast<vrows>(lane + static_cast<uint16_t>(j * kShortLanes) > static_cast<uint16_t>(K));
+    const vrows hit = reinterpret_cast<vrows>((v[j] & low) != vrows{}) & later;
+    v[j] ^= pivot & hit;
+  }
 }
 
 template <std::size_t... K>
-VX_ATTR inline void eliminate_rows(vrows& v, std::index_sequence<K...>) noexcept {
+VX_ATTR inline void eliminate_rows(vrows* v, std::index_sequence<K...>) noexcept {
   (eliminate_row<static_cast<int>(K)>(v), ...);
 }
 
 VX_ATTR inline bool rows_dependent(const uint16_t* rows) noexcept {
-  vrows v;
-  std::memcpy(&v, rows, sizeof v);
+  vrows v[kRowVectors];
+  std::memcpy(v, rows, sizeof v);
   eliminate_rows(v, std::make_index_sequence<16>());
-  const vrows_words zero = reinterpret_cast<vrows_words>(v == vrows{});
-  return (zero[0] | zero[1] | zero[2] | zero[3]) != 0;
+  uint64_t zero = 0;
+  for (int j = 0; j < kRowVectors; ++j) {
+    const vrows_words z = reinterpret_cast<vrows_words>(v[j] == vrows{});
+    for (int w = 0; w < kShortLanes / 4; ++w) zero |= z[w];
+  }
+  return zero != 0;
 }
 
 // Whether a nonzero polynomial of degree <= 2 of 5 variables vanishes on
