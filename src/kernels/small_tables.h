@@ -218,29 +218,37 @@ inline int32_t packed_max_weight(const uint64_t* anf, std::size_t count) noexcep
   return best;
 }
 
-// The monomials of degree <= 2 of 5 variables, the sixteen subsets y of
-// weight <= 2 in increasing order, evaluated at input x: bit j of row x is
-// 1 when the j-th such y lies inside x. A polynomial of degree <= 2 with
-// coefficient vector c vanishes at x when row x . c = 0, so one vanishes
-// on a set of sixteen inputs exactly when their rows are dependent.
-struct LowMonomials5 {
-  uint16_t row[32];
+// The reduced system of 5 variables at degree 2 (as make_degree() below
+// builds it for every n and e), by equation and over 32-bit input sets:
+// the sixteen inputs of weight <= 2 are `low`, and row x, for x of weight
+// >= 3, the low points its equation has. A side of sixteen points holds k
+// low points and the translate x -> x XOR 11111 holds 16 - k, so the
+// better of the two leaves at most eight equations. Rows 32 to 39 stand in
+// for missing ones: each one input of weight >= 3 of its own, which no
+// equation has, so that they never change whether the others depend.
+struct Equations5 {
+  uint32_t low = 0;
+  uint32_t row[40] = {};
 };
 
-constexpr LowMonomials5 make_low_monomials5() {
-  LowMonomials5 t{};
+constexpr Equations5 make_equations5() {
+  Equations5 t{};
+  for (uint32_t y = 0; y < 32; ++y)
+    if (bit_count(static_cast<uint64_t>(y)) <= 2) t.low |= uint32_t{1} << y;
+  int filler = 32;
   for (uint32_t x = 0; x < 32; ++x) {
-    int j = 0;
+    const int wx = bit_count(static_cast<uint64_t>(x));
+    if (wx <= 2) continue;
+    if (filler < 40) t.row[filler++] = uint32_t{1} << x;
     for (uint32_t y = 0; y < 32; ++y) {
-      if (bit_count(static_cast<uint64_t>(y)) > 2) continue;
-      if ((y & ~x) == 0) t.row[x] = static_cast<uint16_t>(t.row[x] | (1u << j));
-      ++j;
+      const int wy = bit_count(static_cast<uint64_t>(y));
+      if ((y & ~x) == 0 && wy <= 2 && ((2 - wy) & ~(wx - wy - 1)) == 0) t.row[x] |= uint32_t{1} << y;
     }
   }
   return t;
 }
 
-inline constexpr LowMonomials5 kLowMonomials5 = make_low_monomials5();
+inline constexpr Equations5 kEquations5 = make_equations5();
 
 }  // namespace small_tables
 }  // namespace vantrix

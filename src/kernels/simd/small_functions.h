@@ -207,41 +207,44 @@ VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uin
   return true;
 }
 
-// Whether sixteen rows of 16 bits are dependent over GF(2), held in 16-bit
+// Whether eight rows of 32 bits are dependent over GF(2), held in 32-bit
 // lanes (one vector in the AVX2 set, two in the portable one). Row k in
 // turn, reduced by the rows before it, gives up its lowest bit as pivot and
 // is added to every later row with a 1 there, so that no later row keeps
 // that bit. A row that is zero at its turn depends on the earlier ones, and
 // since no later step changes it, it is still zero at the end: one test of
-// the final lanes decides, and the sixteen steps run without a branch.
-typedef uint16_t vrows __attribute__((vector_size(2 * kShortLanes)));
-typedef uint64_t vrows_words __attribute__((vector_size(2 * kShortLanes)));
-constexpr int kRowVectors = 16 / kShortLanes;
+// the final lanes decides, and the eight steps run without a branch.
+constexpr int kRowLanes = kShortLanes / 2;
+constexpr int kRowVectors = 8 / kRowLanes;
+typedef uint32_t vrows __attribute__((vector_size(4 * kRowLanes)));
+typedef uint64_t vrows_words __attribute__((vector_size(4 * kRowLanes)));
 
 template <int L>
 VX_ATTR inline vrows lane_splat(vrows v) noexcept {
 #if VX_AVX2
-  return __builtin_shufflevector(v, v, L, L, L, L, L, L, L, L, L, L, L, L, L, L, L, L);
-#else
   return __builtin_shufflevector(v, v, L, L, L, L, L, L, L, L);
+#else
+  return __builtin_shufflevector(v, v, L, L, L, L);
 #endif
 }
 
 template <int K>
 VX_ATTR inline void eliminate_row(vrows* v) noexcept {
-  constexpr int home = K / kShortLanes;
+  constexpr int home = K / kRowLanes;
 #if VX_AVX2
-  const vrows lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-#else
   const vrows lane = {0, 1, 2, 3, 4, 5, 6, 7};
+#else
+  const vrows lane = {0, 1, 2, 3};
 #endif
-  const vrows pivot = lane_splat<K % kShortLanes>(v[home]);
+  const vrows pivot = lane_splat<K % kRowLanes>(v[home]);
   const vrows low = pivot & (vrows{} - pivot);
 #pragma GCC unroll 2
   for (int j = home; j < kRowVectors; ++j) {
-    const vrows later = reinterpret_cast<vrows>(lane + static_cast<uint16_t>(j * kShortLanes) > static_cast<uint16_t>(K));
-    const vrows hit = reinterpret_cast<vrows>((v[j] & low) != vrows{}) & later;
-    v[j] ^= pivot & hit;
+    // Later lanes take the pivot row where they hold its bit; the mask is
+    // known before the pivot is, which keeps it off the chain of steps.
+    const vrows take = pivot & reinterpret_cast<vrows>(lane + static_cast<uint32_t>(j * kRowLanes) >
+                                                       static_cast<uint32_t>(K));
+    v[j] ^= take & ~reinterpret_cast<vrows>((v[j] & low) == vrows{});
   }
 }
 
@@ -250,25 +253,33 @@ VX_ATTR inline void eliminate_rows(vrows* v, std::index_sequence<K...>) noexcept
   (eliminate_row<static_cast<int>(K)>(v), ...);
 }
 
-VX_ATTR inline bool rows_dependent(const uint16_t* rows) noexcept {
+VX_ATTR inline bool rows_dependent(const uint32_t* rows) noexcept {
   vrows v[kRowVectors];
   std::memcpy(v, rows, sizeof v);
-  eliminate_rows(v, std::make_index_sequence<16>());
+  eliminate_rows(v, std::make_index_sequence<8>());
   uint64_t zero = 0;
   for (int j = 0; j < kRowVectors; ++j) {
     const vrows_words z = reinterpret_cast<vrows_words>(v[j] == vrows{});
-    for (int w = 0; w < kShortLanes / 4; ++w) zero |= z[w];
+    for (int w = 0; w < kRowLanes / 2; ++w) zero |= z[w];
   }
   return zero != 0;
 }
 
 // Whether a nonzero polynomial of degree <= 2 of 5 variables vanishes on
-// the sixteen inputs of side: their rows of monomial values, dependent.
+// the sixteen inputs of side: whether the reduced system of the better
+// translate, the equations of its high points over its unknown low points,
+// has a nonzero solution. Its at most eight rows go in with the stand-ins
+// for the missing ones, always eight, so that the loop never branches.
 VX_ATTR inline bool annihilated_sixteen(uint64_t side) noexcept {
-  alignas(32) uint16_t rows[16];
-  for (int i = 0; i < 16; ++i) {
-    rows[i] = small_tables::kLowMonomials5.row[__builtin_ctzll(side)];
-    side &= side - 1;
+  const small_tables::Equations5& t = small_tables::kEquations5;
+  const uint64_t flipped = reverse_word(side) >> 32;
+  const uint64_t rows_side = ones(flipped & t.low) > ones(side & t.low) ? flipped : side;
+  const uint32_t keep = ~(t.low & static_cast<uint32_t>(rows_side));
+  uint64_t high = (rows_side & ~uint64_t{t.low}) | (uint64_t{0xFF} << 32);
+  alignas(32) uint32_t rows[8];
+  for (int i = 0; i < 8; ++i) {
+    rows[i] = t.row[__builtin_ctzll(high)] & keep;
+    high &= high - 1;
   }
   return rows_dependent(rows);
 }
