@@ -192,6 +192,16 @@ inline constexpr uint64_t kByWeight[7] = {weight_mask(0), weight_mask(1), weight
                                           weight_mask(3), weight_mask(4), weight_mask(5),
                                           weight_mask(6)};
 
+// Largest weight of an index set in one word, 0 for none: one test a
+// weight class, taken as conditional moves, since on random functions a
+// loop that stops at the first class hit mispredicts its exit.
+inline int word_max_weight(uint64_t w) noexcept {
+  int top = 0;
+#pragma GCC unroll 6
+  for (int k = 1; k <= 6; ++k) top = (w & kByWeight[k]) != 0 ? k : top;
+  return top;
+}
+
 // Largest weight of an index whose bit is set, the constant term (index 0)
 // left out: the degree of an ANF held in packed words.
 inline int32_t packed_max_weight(const uint64_t* anf, std::size_t count) noexcept {
@@ -202,12 +212,43 @@ inline int32_t packed_max_weight(const uint64_t* anf, std::size_t count) noexcep
     if (w == 0) continue;
     const int high = bit_count(i);
     if (high + 6 <= best) continue;
-    int top = 6;
-    while ((w & kByWeight[top]) == 0) --top;
-    if (high + top > best) best = high + top;
+    const int top = high + word_max_weight(w);
+    if (top > best) best = top;
   }
   return best;
 }
+
+// The reduced system of 5 variables at degree 2 (as make_degree() below
+// builds it for every n and e), by equation and over 32-bit input sets:
+// the sixteen inputs of weight <= 2 are `low`, and row x, for x of weight
+// >= 3, the low points its equation has. A side of sixteen points holds k
+// low points and the translate x -> x XOR 11111 holds 16 - k, so the
+// better of the two leaves at most eight equations. Rows 32 to 39 stand in
+// for missing ones: each one input of weight >= 3 of its own, which no
+// equation has, so that they never change whether the others depend.
+struct Equations5 {
+  uint32_t low = 0;
+  uint32_t row[40] = {};
+};
+
+constexpr Equations5 make_equations5() {
+  Equations5 t{};
+  for (uint32_t y = 0; y < 32; ++y)
+    if (bit_count(static_cast<uint64_t>(y)) <= 2) t.low |= uint32_t{1} << y;
+  int filler = 32;
+  for (uint32_t x = 0; x < 32; ++x) {
+    const int wx = bit_count(static_cast<uint64_t>(x));
+    if (wx <= 2) continue;
+    if (filler < 40) t.row[filler++] = uint32_t{1} << x;
+    for (uint32_t y = 0; y < 32; ++y) {
+      const int wy = bit_count(static_cast<uint64_t>(y));
+      if ((y & ~x) == 0 && wy <= 2 && ((2 - wy) & ~(wx - wy - 1)) == 0) t.row[x] |= uint32_t{1} << y;
+    }
+  }
+  return t;
+}
+
+inline constexpr Equations5 kEquations5 = make_equations5();
 
 }  // namespace small_tables
 }  // namespace vantrix

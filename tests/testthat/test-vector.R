@@ -84,6 +84,39 @@ test_that("the small immunity solver agrees with the table solver up to 10 varia
   }
 })
 
+test_that("both kernel sets give the single-function immunity on all of 4 variables and balanced ones of 5 and 6", {
+  # Every function of 4 variables; for 5, balanced functions (the only ones
+  # whose immunity 3 takes an elimination) beside light, affine and constant
+  # ones, so that every immunity 0..3 occurs; for 6, balanced functions and
+  # their complements, where no one side answers for the other.
+  set.seed(77)
+  x5 <- 0:31
+  variable5 <- function(i) bitwAnd(bitwShiftR(x5, i - 1L), 1L)
+  tables <- list(
+    `4` = truth_table(boolean_function(sprintf("%04x", 0:65535))),
+    `5` = c(list(integer(32), rep(1L, 32), variable5(1), (variable5(1) + variable5(4)) %% 2L,
+                 variable5(1) * variable5(2), bitwXor(variable5(1) * variable5(2), variable5(3))),
+            lapply(1:40, function(i) as.integer(seq_len(32) %in% sample(32, sample(c(12:15, 17:20), 1L)))),
+            truth_table(random_boolean_function(5, balanced = TRUE, count = 3000))),
+    `6` = {
+      t <- truth_table(random_boolean_function(6, balanced = TRUE, count = 400))
+      c(t, lapply(t, function(v) 1L - v))
+    }
+  )
+  paths <- if (identical(native("simdPath", "auto"), "avx2")) c("auto", "portable") else "portable"
+  on.exit(native("simdPath", "auto"))
+  for (n in 4:6) {
+    t <- tables[[as.character(n)]]
+    expected <- vapply(t, function(v) native("algebraicImmunity", v, n), 1L)
+    if (n == 5) expect_setequal(unique(expected), 0:3)
+    f <- boolean_function(t)
+    for (path in paths) {
+      native("simdPath", path)
+      expect_identical(algebraic_immunity(f), expected, label = sprintf("n = %d, %s kernels", n, path))
+    }
+  }
+})
+
 test_that("both kernel sets give every batch property of the plain definitions on structured functions", {
   # Beside random tables: supports inside a hyperplane (immunity 1 from the
   # spectrum), products of random functions and light tables (an

@@ -89,8 +89,11 @@ VX_ATTR inline int32_t lanes_max(vs v) noexcept {
 
 VX_ATTR inline int32_t lanes_min(vs v) noexcept { return -lanes_max(-v); }
 
+// Always inlined, like spectrum_of(): called on its own, its result goes
+// through memory and the call costs as much as the transform of 5 variables.
 template <int N>
-VX_ATTR inline SmallSpectrum spectrum_lanes(const uint64_t* words, bool lightest) noexcept {
+VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_lanes(const uint64_t* words,
+                                                                          bool lightest) noexcept {
   constexpr std::size_t count = (std::size_t{1} << N) / kShortLanes;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(words);
   vs w[count];
@@ -120,7 +123,7 @@ VX_ATTR inline SmallSpectrum spectrum_lanes(const uint64_t* words, bool lightest
   vs top = zero;
 #pragma GCC unroll 64
   for (std::size_t k = 0; k < count; ++k) {
-    vs a = w[k] < zero ? -w[k] : w[k];
+    vs a = w[k] > -w[k] ? w[k] : -w[k];
     if (k == 0) a &= not_first;
     top = a > top ? a : top;
   }
@@ -143,7 +146,7 @@ VX_ATTR inline SmallSpectrum spectrum_lanes(const uint64_t* words, bool lightest
 }
 
 template <int N>
-VX_ATTR inline SmallSpectrum spectrum_of(const uint64_t* words, bool lightest) noexcept {
+VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_of(const uint64_t* words, bool lightest) noexcept {
   if constexpr ((1 << N) >= kShortLanes) return spectrum_lanes<N>(words, lightest);
   else return spectrum_word(words[0], N);
 }
@@ -204,6 +207,83 @@ VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uin
   return true;
 }
 
+// Whether eight rows of 32 bits are dependent over GF(2), held in 32-bit
+// lanes (one vector in the AVX2 set, two in the portable one). Row k in
+// turn, reduced by the rows before it, gives up its lowest bit as pivot and
+// is added to every later row with a 1 there, so that no later row keeps
+// that bit. A row that is zero at its turn depends on the earlier ones, and
+// since no later step changes it, it is still zero at the end: one test of
+// the final lanes decides, and the eight steps run without a branch.
+constexpr int kRowLanes = kShortLanes / 2;
+constexpr int kRowVectors = 8 / kRowLanes;
+typedef uint32_t vrows __attribute__((vector_size(4 * kRowLanes)));
+typedef uint64_t vrows_words __attribute__((vector_size(4 * kRowLanes)));
+
+template <int L>
+VX_ATTR inline vrows lane_splat(vrows v) noexcept {
+#if VX_AVX2
+  return __builtin_shufflevector(v, v, L, L, L, L, L, L, L, L);
+#else
+  return __builtin_shufflevector(v, v, L, L, L, L);
+#endif
+}
+
+template <int K>
+VX_ATTR inline void eliminate_row(vrows* v) noexcept {
+  constexpr int home = K / kRowLanes;
+#if VX_AVX2
+  const vrows lane = {0, 1, 2, 3, 4, 5, 6, 7};
+#else
+  const vrows lane = {0, 1, 2, 3};
+#endif
+  const vrows pivot = lane_splat<K % kRowLanes>(v[home]);
+  const vrows low = pivot & (vrows{} - pivot);
+#pragma GCC unroll 2
+  for (int j = home; j < kRowVectors; ++j) {
+    // Later lanes take the pivot row where they hold its bit; the mask is
+    // known before the pivot is, which keeps it off the chain of steps.
+    const vrows take = pivot & reinterpret_cast<vrows>(lane + static_cast<uint32_t>(j * kRowLanes) >
+                                                       static_cast<uint32_t>(K));
+    v[j] ^= take & ~reinterpret_cast<vrows>((v[j] & low) == vrows{});
+  }
+}
+
+template <std::size_t... K>
+VX_ATTR inline void eliminate_rows(vrows* v, std::index_sequence<K...>) noexcept {
+  (eliminate_row<static_cast<int>(K)>(v), ...);
+}
+
+VX_ATTR inline bool rows_dependent(const uint32_t* rows) noexcept {
+  vrows v[kRowVectors];
+  std::memcpy(v, rows, sizeof v);
+  eliminate_rows(v, std::make_index_sequence<8>());
+  uint64_t zero = 0;
+  for (int j = 0; j < kRowVectors; ++j) {
+    const vrows_words z = reinterpret_cast<vrows_words>(v[j] == vrows{});
+    for (int w = 0; w < kRowLanes / 2; ++w) zero |= z[w];
+  }
+  return zero != 0;
+}
+
+// Whether a nonzero polynomial of degree <= 2 of 5 variables vanishes on
+// the sixteen inputs of side: whether the reduced system of the better
+// translate, the equations of its high points over its unknown low points,
+// has a nonzero solution. Its at most eight rows go in with the stand-ins
+// for the missing ones, always eight, so that the loop never branches.
+VX_ATTR inline bool annihilated_sixteen(uint64_t side) noexcept {
+  const small_tables::Equations5& t = small_tables::kEquations5;
+  const uint64_t flipped = reverse_word(side) >> 32;
+  const uint64_t rows_side = ones(flipped & t.low) > ones(side & t.low) ? flipped : side;
+  const uint32_t keep = ~(t.low & static_cast<uint32_t>(rows_side));
+  uint64_t high = (rows_side & ~uint64_t{t.low}) | (uint64_t{0xFF} << 32);
+  alignas(32) uint32_t rows[8];
+  for (int i = 0; i < 8; ++i) {
+    rows[i] = t.row[__builtin_ctzll(high)] & keep;
+    high &= high - 1;
+  }
+  return rows_dependent(rows);
+}
+
 // Whether a nonzero polynomial of degree <= e (e >= 2) of n variables
 // vanishes on every input of side, W words over the inputs. The side is
 // read through the translate x -> x XOR t, t = 0 or all ones (the table
@@ -233,10 +313,10 @@ VX_ATTR inline bool annihilated(const uint64_t* side, int n, int e) {
   return any != 0 && !columns_independent<W>(d, rows, unknown);
 }
 
-// The same for a side holding `points` inputs. With fewer points than such
-// polynomials have coefficients, one always does.
+// The same for a side holding `points` inputs, no fewer than such
+// polynomials have coefficients (with fewer, one always vanishes there).
 VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n, int e) {
-  if (points < small_tables::kLowCounts.count[n][e]) return true;
+  if (n == 5 && points == 16) return annihilated_sixteen(side[0]);
   switch (n) {
     case 7: return annihilated<2>(side, n, e);
     case 8: return annihilated<4>(side, n, e);
@@ -272,10 +352,14 @@ VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree, 
     zeros[i] = ~words[i];
   }
   if (n < 6) zeros[0] &= (uint64_t{1} << size) - 1;
+  // A side with fewer points than the polynomials of degree <= e have
+  // coefficients always has one, so both counts go before any elimination.
   // For odd n the codes of degree (n - 1) / 2 are self-dual, so for a
   // balanced function the support is an information set exactly when the
   // zeros are: one side answers for both at that degree.
   auto either = [&](int e) {
+    const uint32_t coefficients = small_tables::kLowCounts.count[n][e];
+    if (weight < coefficients || size - weight < coefficients) return true;
     if (has_annihilator(support, weight, n, e)) return true;
     if ((n & 1) && e == d - 1 && 2 * weight == size) return false;
     return has_annihilator(zeros, size - weight, n, e);
@@ -300,7 +384,8 @@ VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionPr
     uint64_t anf[count];
     for (std::size_t i = 0; i < count; ++i) anf[i] = words[i];
     mobius_packed(anf, N);
-    p.degree = N == 0 ? 0 : small_tables::packed_max_weight(anf, count);
+    if constexpr (N <= 6) p.degree = small_tables::word_max_weight(anf[0] & ~uint64_t{1});
+    else p.degree = small_tables::packed_max_weight(anf, count);
   }
   if (items & (kProfileWalsh | kProfileImmunity)) {
     const SmallSpectrum s = spectrum_of<N>(words, (items & kProfileCorrelation) != 0);
