@@ -51,8 +51,9 @@ spectra_codes <- c(absolute_indicator = 0L, propagation_criterion = 1L, sum_of_s
 # One chunk through the batch routine `routine` ("profile" or "spectra").
 # `range`: c(first element, count) of f, 0-based, or NULL for all of it.
 batch_chunk <- function(f, routine, codes, progress, range = NULL) {
-  native <- switch(routine, profile = C_functionProfile, spectra = C_functionSpectra)
-  values <- .Call(native, fn_n(f), fn_packed(f), codes, range)
+  values <- switch(routine,
+                   profile = .Call(C_functionProfile, fn_n(f), fn_packed(f), codes, range),
+                   spectra = .Call(C_functionSpectra, fn_n(f), fn_packed(f), codes, range))
   progress()
   values
 }
