@@ -60,11 +60,7 @@ profile_of <- function(f, properties = profile_columns, immunity_max_vars = prof
     },
     nonlinearity = function() m$nonlinearity,
     correlation_immunity = function() m$correlation_order,
-    resiliency = function() {
-      order <- m$correlation_order
-      order[!is.na(order) & m$walsh_zero != 0L] <- -1L
-      order
-    },
+    resiliency = function() resiliency_of(m),
     bent = function() m$bent,
     fast_algebraic_immunity = function() {
       if (joined(fast_for)) sp$fast_algebraic_immunity else apart(fast_for, fast_algebraic_immunity)

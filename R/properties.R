@@ -161,7 +161,7 @@ correlation_immunity <- function(f) {
 
 #' @rdname spectral_properties
 #' @export
-resiliency <- function(f) spectral_properties(check_functions(f))$resiliency
+resiliency <- function(f) resiliency_of(profile_values(check_functions(f), c("walsh_zero", "correlation_order")))
 
 #' @rdname spectral_properties
 #' @export
@@ -169,21 +169,13 @@ is_bent <- function(f) {
   profile_values(check_functions(f), "bent")$bent
 }
 
-# Every spectral property of every element from one native summary.
-spectral_properties <- function(f, m = profile_matrix(f, "walsh")) {
-  n <- fn_n(f)
-  size <- 2^n
-  balanced <- m$walsh_zero == 0L
-  resiliency <- m$correlation_order
-  resiliency[!balanced] <- -1L
-  list(
-    weight = as.integer((size - m$walsh_zero) / 2),
-    balanced = balanced,
-    nonlinearity = as.integer((size - m$max_walsh) / 2),
-    correlation_immunity = m$correlation_order,
-    resiliency = resiliency,
-    bent = n %% 2L == 0L & m$max_walsh == 2^(n / 2)
-  )
+# The resiliency order from the profile values walsh_zero and
+# correlation_order: the correlation-immunity order of a balanced function,
+# -1 for an unbalanced one, NA for a missing one.
+resiliency_of <- function(m) {
+  order <- m$correlation_order
+  order[!is.na(order) & m$walsh_zero != 0L] <- -1L
+  order
 }
 
 #' Evaluate a Boolean function at input indices
