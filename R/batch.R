@@ -17,11 +17,14 @@ chunk_size <- function() {
 
 use_workers <- function() future::nbrOfWorkers() > 1
 
-# Applies worker(piece, ..., progress, range) to consecutive chunks of f (a
-# boolean_function) and returns the list of results, in order: on workers
-# each gets its slice of f, here each gets f itself and `range`, its chunk's
-# first element (0-based) and length. `worker` must be a function of this
-# namespace, so that a worker process runs its own copy.
+# Applies worker(piece, ..., progress, range, into) to consecutive chunks of
+# f (a boolean_function). On workers each gets its slice of f and returns its
+# own result; the list of them comes back, in order. Here each gets f itself,
+# `range`, its chunk's first element (0-based) and length, and `into`, what
+# the chunk before returned (NULL for the first): one result for the whole
+# of f is filled chunk by chunk and comes back alone in the list. `worker`
+# must be a function of this namespace, so that a worker process runs its
+# own copy.
 map_chunks <- function(f, worker, ...) {
   len <- length(f)
   size <- chunk_size()
@@ -31,10 +34,11 @@ map_chunks <- function(f, worker, ...) {
     pieces <- lapply(starts, function(s) vctrs::vec_slice(f, s:min(len, s + size - 1L)))
     return(future.apply::future_lapply(pieces, worker, ..., progress = progress, future.seed = FALSE))
   }
-  # In this process the chunks are read in place, without slicing f.
-  lapply(starts, function(s) {
-    worker(f, ..., progress = progress, range = c(s - 1, min(len - s + 1, size)))
-  })
+  into <- NULL
+  for (s in starts) {
+    into <- worker(f, ..., progress = progress, range = c(s - 1, min(len - s + 1, size)), into = into)
+  }
+  list(into)
 }
 
 # The values the two batch routines return, by their codes there: one
@@ -49,11 +53,12 @@ spectra_codes <- c(absolute_indicator = 0L, propagation_criterion = 1L, sum_of_s
                    symmetric = 7L, fast_algebraic_immunity = 8L)
 
 # One chunk through the batch routine `routine` ("profile" or "spectra").
-# `range`: c(first element, count) of f, 0-based, or NULL for all of it.
-batch_chunk <- function(f, routine, codes, progress, range = NULL) {
+# `range`: c(first element, count) of f, 0-based, or NULL for all of it;
+# `into`: the result for f that earlier chunks filled, or NULL.
+batch_chunk <- function(f, routine, codes, progress, range = NULL, into = NULL) {
   values <- switch(routine,
-                   profile = .Call(C_functionProfile, fn_n(f), fn_packed(f), codes, range),
-                   spectra = .Call(C_functionSpectra, fn_n(f), fn_packed(f), codes, range))
+                   profile = .Call(C_functionProfile, fn_n(f), fn_packed(f), codes, range, into),
+                   spectra = .Call(C_functionSpectra, fn_n(f), fn_packed(f), codes, range, into))
   progress()
   values
 }

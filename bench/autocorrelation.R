@@ -39,12 +39,12 @@ for (n in sizes) {
   tt <- truth_table(f)
   bits <- ns$packed_bits(f)
   # The batch routine on this one element: the kernels and no conversion.
-  spectra <- function(codes) .Call(ns$C_functionSpectra, ns$fn_n(f), ns$fn_packed(f), codes, NULL)
+  spectra <- function(codes) .Call(ns$C_functionSpectra, ns$fn_n(f), ns$fn_packed(f), codes, NULL, NULL)
   reps <- if (n >= 26) 3L else 5L
   walsh <- best_of(function() .Call("walshTransform", tt, n, PACKAGE = "vantrix"), reps)
   # nonlinearity() itself: the batch routine's Walsh summary, from the same
   # packed table.
-  nonlinearity_call <- best_of(function() .Call(ns$C_functionProfile, ns$fn_n(f), ns$fn_packed(f), 6L, NULL), reps)
+  nonlinearity_call <- best_of(function() .Call(ns$C_functionProfile, ns$fn_n(f), ns$fn_packed(f), 6L, NULL, NULL), reps)
   add <- best_of(function() .Call("add", tt, tt, n, PACKAGE = "vantrix"), reps)
   figure <- function(name, run, base, base_name, goal) {
     t <- best_of(run, reps)

@@ -35,14 +35,17 @@ for (p in list(list("weight", hamming_weight), list("degree", algebraic_degree),
 small <- f8[seq_len(2^15)]
 rate <- per_second(length(small), best_of(function() algebraic_immunity(small)))
 row("n = 8 algebraic immunity (balanced)", sprintf("%.3g", rate), "fn/s", ">= 2e5 fn/s", rate >= 2e5)
-f5 <- random_boolean_function(5, count = count)
-rate <- per_second(count, best_of(function() {
+# 2^20 functions, so that the three calls take tens of milliseconds, well
+# above the timer's resolution.
+f5 <- random_boolean_function(5, count = 2^20)
+rate <- per_second(length(f5), best_of(function() {
   algebraic_degree(f5)
   nonlinearity(f5)
   algebraic_immunity(f5)
 }))
 row("n = 5 degree, nonlinearity, immunity", sprintf("%.3g", rate), "fn/s", ">= 2e7 fn/s", rate >= 2e7)
 triple <- c("degree", "nonlinearity", "algebraic_immunity")
+f5 <- f5[seq_len(count)]
 rate <- per_second(count, best_of(function() crypto_profile(f5, properties = triple)))
 row("n = 5 the same, one crypto_profile() call", sprintf("%.3g", rate), "fn/s", "(one pass, with names)", TRUE)
 # The properties read from the autocorrelation and the spectrum's shape, and

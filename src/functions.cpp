@@ -51,6 +51,7 @@ struct Vector {
   const int* n;
   const int* small;
   SEXP bits;
+  SEXP packed;
 };
 
 // The refusals of read_element(), kept out of its way: the batch routines
@@ -98,7 +99,7 @@ Vector check_vector(host::Frame& frame, SEXP nvars, SEXP packed) {
     raise_classed(frame, "type",
                   "a damaged boolean_function: it must hold an integer `n`, an integer `small` and a list "
                   "`bits`, all of the same length.");
-  return Vector{INTEGER(nvars), INTEGER(VECTOR_ELT(packed, 0)), VECTOR_ELT(packed, 1)};
+  return Vector{INTEGER(nvars), INTEGER(VECTOR_ELT(packed, 0)), VECTOR_ELT(packed, 1), packed};
 }
 
 SEXP new_words(int n) { return Rf_allocVector(INTSXP, static_cast<R_xlen_t>(words_bytes(n) / 4)); }
@@ -218,6 +219,8 @@ BatchCall read_batch_call(host::Frame& frame, SEXP nvars, SEXP bits, SEXP column
     call.code[j] = INTEGER(columns)[j];
     if (call.code[j] < 0 || call.code[j] >= codes) frame.fail("%s", "bad batch columns.");
   }
+  if (range != R_NilValue && (TYPEOF(range) != REALSXP || XLENGTH(range) != 2))
+    frame.fail("%s", "a batch range must be c(first element, count).");
   call.first = range == R_NilValue ? 0 : static_cast<R_xlen_t>(REAL(range)[0]);
   call.count = range == R_NilValue ? XLENGTH(nvars) : static_cast<R_xlen_t>(REAL(range)[1]);
   if (call.first < 0 || call.count < 0 || call.first + call.count > XLENGTH(nvars))
@@ -225,17 +228,47 @@ BatchCall read_batch_call(host::Frame& frame, SEXP nvars, SEXP bits, SEXP column
   return call;
 }
 
+// The result of a batch call: one column a code, of type type_of(code),
+// each as long as the whole vector; the call writes its range. `into`, the
+// result of an earlier call over the same vector, is filled instead of new
+// columns, so that consecutive chunks in one process write one result (a
+// fresh R vector costs more in first touches of its memory than these
+// kernels spend on small functions). base[j] receives column j's first
+// entry of the range, as int* or double*.
+template <typename TypeOf>
+SEXP batch_columns(host::Frame& frame, const BatchCall& call, SEXP into, TypeOf type_of, void** base) {
+  const R_xlen_t length = XLENGTH(VECTOR_ELT(call.vector.packed, 0));
+  SEXP result = into;
+  if (into == R_NilValue) {
+    result = frame.protect(Rf_allocVector(VECSXP, call.ncolumns));
+    for (int j = 0; j < call.ncolumns; ++j) SET_VECTOR_ELT(result, j, Rf_allocVector(type_of(call.code[j]), length));
+  } else {
+    bool fits = TYPEOF(into) == VECSXP && XLENGTH(into) == call.ncolumns;
+    for (int j = 0; fits && j < call.ncolumns; ++j) {
+      SEXP column = VECTOR_ELT(into, j);
+      fits = TYPEOF(column) == type_of(call.code[j]) && XLENGTH(column) == length;
+    }
+    if (!fits) frame.fail("%s", "`into` must be the result of a batch call over the same vector and columns.");
+  }
+  for (int j = 0; j < call.ncolumns; ++j) {
+    SEXP column = VECTOR_ELT(result, j);
+    base[j] = TYPEOF(column) == REALSXP ? static_cast<void*>(REAL(column) + call.first)
+                                        : static_cast<void*>(INTEGER(column) + call.first);
+  }
+  return result;
+}
+
 // Elements are read, computed and written out block by block, so that the
 // reads (and their checks, which may raise an R error) happen while no C++
 // object is alive, and the block's values stay in the first-level cache.
 constexpr R_xlen_t kBlock = 512;
 
-// For the elements first .. first + count - 1 of the vector: compute(i, at,
-// e, stop) for each element that is not missing (i its place in the block,
-// at its place in the vector), inside run_kernel, where it may stop the
-// whole walk by returning false; then write(start, size, read) with the
-// block's elements as read, start counted from `first`. Nothing is written
-// of a block whose computation failed or stopped.
+// For the elements first .. first + count - 1 of the vector, block by
+// block: compute(read, size, at, stop) with the block's elements as read
+// (missing ones included) and its first element's place in the vector,
+// inside run_kernel, where it may stop the whole walk by returning false;
+// then write(start, size, read), start counted from `first`. Nothing is
+// written of a block whose computation failed or stopped.
 template <typename Compute, typename Write>
 void for_each_block(host::Frame& frame, const Vector& vector, R_xlen_t first, R_xlen_t count,
                     Compute compute, Write write) {
@@ -244,31 +277,37 @@ void for_each_block(host::Frame& frame, const Vector& vector, R_xlen_t first, R_
   for (R_xlen_t start = 0; start < count && go_on && !frame.failed(); start += kBlock) {
     const R_xlen_t size = count - start < kBlock ? count - start : kBlock;
     for (R_xlen_t i = 0; i < size; ++i) read[i] = read_element(frame, vector, first + start + i);
-    frame.run_kernel([&](const vantrix::StopCheck& stop) {
-      for (R_xlen_t i = 0; i < size && go_on; ++i)
-        if (read[i].n != kMissing) go_on = compute(i, first + start + i, read[i], stop);
-    });
+    frame.run_kernel([&](const vantrix::StopCheck& stop) { go_on = compute(read, size, first + start, stop); });
     if (!go_on || frame.failed()) break;
     write(start, size, read);
   }
+}
+
+// A block computation for for_each_block from one(i, at, e, stop), called
+// for each element of the block that is not missing (i its place in the
+// block, at in the vector) until it returns false.
+template <typename One>
+auto each_element(One one) {
+  return [one](const Element* read, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) mutable {
+    for (R_xlen_t i = 0; i < size; ++i)
+      if (read[i].n != kMissing && !one(i, at + i, read[i], stop)) return false;
+    return true;
+  };
 }
 
 // A list with one vector a code of `columns` (integer; logical for
 // bentness), one entry a function, NA for a missing element. `range`:
 // c(first element, count), 0-based, a chunk read in place without slicing
 // the vector in R; NULL for all of it.
-extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
+extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range, SEXP into) {
   host::Frame frame;
   const BatchCall call = read_batch_call(frame, nvars, bits, columns, range, kColumnCodes);
   unsigned items = 0;
   for (int j = 0; j < call.ncolumns; ++j) items |= column_items(call.code[j]);
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, call.ncolumns));
+  void* base[kColumnCodes];
+  SEXP result = batch_columns(frame, call, into, [](int code) { return code == kColumnBent ? LGLSXP : INTSXP; }, base);
   int* out[kColumnCodes];
-  for (int j = 0; j < call.ncolumns; ++j) {
-    SEXP column = Rf_allocVector(call.code[j] == kColumnBent ? LGLSXP : INTSXP, call.count);
-    SET_VECTOR_ELT(result, j, column);
-    out[j] = call.code[j] == kColumnBent ? LOGICAL(column) : INTEGER(column);
-  }
+  for (int j = 0; j < call.ncolumns; ++j) out[j] = static_cast<int*>(base[j]);
   const vantrix::ImmunityOptions options =
       (items & vantrix::kProfileImmunity) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
   R_xlen_t over_budget = -1;
@@ -277,19 +316,38 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
   std::size_t pending = 0;
   // Only a function above the small kernels' range fills it in.
   vantrix::ImmunityResult detail;
+  const uint64_t* words[kBlock];
+  auto poll_after = [&](std::size_t entries, const vantrix::StopCheck& stop) {
+    pending += entries;
+    if (pending >= (std::size_t{1} << 22)) {
+      pending = 0;
+      stop.poll();
+    }
+  };
   for_each_block(
       frame, call.vector, call.first, call.count,
-      [&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
-        profiles[i] = vantrix::profile_function(e.words(), e.n, items, options, stop, &detail);
-        if (detail.over_budget) {
-          over_budget = at;
-          budget = detail;
-          return false;
-        }
-        pending += vantrix::table_size(e.n);
-        if (pending >= (std::size_t{1} << 22)) {
-          pending = 0;
-          stop.poll();
+      [&](const Element* read, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) {
+        for (R_xlen_t i = 0; i < size;) {
+          const int n = read[i].n;
+          if (n == kMissing) {
+            ++i;
+          } else if (n <= vantrix::kSmallMaxVars) {
+            // A run of small functions of one n goes to the kernel whole.
+            R_xlen_t end = i;
+            for (; end < size && read[end].n == n; ++end) words[end - i] = read[end].words();
+            vantrix::kernels().small_profiles(words, static_cast<std::size_t>(end - i), n, items, profiles + i);
+            poll_after(static_cast<std::size_t>(end - i) << n, stop);
+            i = end;
+          } else {
+            profiles[i] = vantrix::profile_function(read[i].words(), n, items, options, stop, &detail);
+            if (detail.over_budget) {
+              over_budget = at + i;
+              budget = detail;
+              return false;
+            }
+            poll_after(vantrix::table_size(n), stop);
+            ++i;
+          }
         }
         return true;
       },
@@ -339,19 +397,16 @@ struct SpectraValues {
 // Like functionProfile, for the codes of SpectraColumn: integer columns for
 // the indicator, the propagation criterion and the fast immunity, double
 // for the sum of squares, logical for the rest.
-extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range) {
+extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range, SEXP into) {
   host::Frame frame;
   const BatchCall call = read_batch_call(frame, nvars, bits, columns, range, kSpectraCodes);
   unsigned wanted = 0;
   for (int j = 0; j < call.ncolumns; ++j) wanted |= 1u << call.code[j];
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, call.ncolumns));
   void* out[kSpectraCodes];
-  for (int j = 0; j < call.ncolumns; ++j) {
-    const bool integer = call.code[j] == kAbsoluteIndicator || call.code[j] == kPropagation || call.code[j] == kFastImmunity;
-    SEXP column = Rf_allocVector(integer ? INTSXP : call.code[j] == kSumOfSquares ? REALSXP : LGLSXP, call.count);
-    SET_VECTOR_ELT(result, j, column);
-    out[j] = call.code[j] == kSumOfSquares ? static_cast<void*>(REAL(column)) : static_cast<void*>(INTEGER(column));
-  }
+  SEXP result = batch_columns(frame, call, into, [](int code) {
+    if (code == kAbsoluteIndicator || code == kPropagation || code == kFastImmunity) return INTSXP;
+    return code == kSumOfSquares ? REALSXP : LGLSXP;
+  }, out);
   const unsigned autocorrelation_parts = (1u << kAbsoluteIndicator) | (1u << kPropagation);
   const unsigned fold_parts = (1u << kSumOfSquares) | (1u << kPlateaued) | (1u << kNearBent) | (1u << kAffine);
   const vantrix::ImmunityOptions options =
@@ -361,7 +416,7 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
   SpectraValues values[kBlock];
   for_each_block(
       frame, call.vector, call.first, call.count,
-      [&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
+      each_element([&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
         const unsigned char* table = reinterpret_cast<const unsigned char*>(e.words());
         const int n = e.n;
         SpectraValues& v = values[i];
@@ -392,7 +447,7 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range)
           v.fast_immunity = r.value;
         }
         return true;
-      },
+      }),
       [&](R_xlen_t start, R_xlen_t size, const Element* read) {
         for (int j = 0; j < call.ncolumns; ++j) {
           int* ints = static_cast<int*>(out[j]) + start;
@@ -747,29 +802,63 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
   // R owns the tallies, so nothing leaks if R jumps out of the allocations below.
   double* tallies = reinterpret_cast<double*>(R_alloc(combinations, sizeof(double)));
   for (uint64_t k = 0; k < combinations; ++k) tallies[k] = 0;
+  // An element over the immunity's budget (n above the small kernels'
+  // range only) stops the census; its answer from the solver.
+  vantrix::ImmunityResult over_budget;
   frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    uint64_t table[16] = {0};
-    uint64_t pending = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-      if (exhaustive) {
-        table[0] = first + i;
-        if (balanced && static_cast<uint64_t>(__builtin_popcountll(table[0])) != half) continue;
-      } else {
-        vantrix::random_words(rng, n, balanced, table);
-      }
-      const vantrix::FunctionProfile p = vantrix::profile_function(table, n, items, options, stop);
+    auto tally = [&](const vantrix::FunctionProfile& p) {
       uint64_t key = 0;
       for (R_xlen_t j = 0; j < columns; ++j)
         key = key * static_cast<uint64_t>(column[j].range) +
               static_cast<uint64_t>(census_value(column[j].property, p, n) - column[j].low);
       tallies[key] += 1;
-      pending += words;
-      if (pending >= (uint64_t{1} << 16)) {
-        pending = 0;
-        stop.poll();
+    };
+    vantrix::StopPoller poller(stop);
+    if (n > vantrix::kSmallMaxVars) {
+      std::vector<uint64_t> table(words);
+      for (uint64_t i = 0; i < count; ++i) {
+        vantrix::random_words(rng, n, balanced, table.data());
+        vantrix::ImmunityResult detail;
+        const vantrix::FunctionProfile p = vantrix::profile_function(table.data(), n, items, options, stop, &detail);
+        if (detail.over_budget) {
+          over_budget = detail;
+          return;
+        }
+        tally(p);
+        poller.done(vantrix::table_size(n));
       }
+      return;
+    }
+    // Small functions are drawn a block at a time and profiled in one
+    // kernel call a block.
+    constexpr std::size_t kCensusBlock = 256;
+    uint64_t tables[kCensusBlock][16];
+    const uint64_t* table_of[kCensusBlock];
+    vantrix::FunctionProfile profiles[kCensusBlock];
+    for (std::size_t k = 0; k < kCensusBlock; ++k) table_of[k] = tables[k];
+    for (uint64_t i = 0; i < count;) {
+      std::size_t drawn = 0;
+      for (; drawn < kCensusBlock && i < count; ++i) {
+        if (exhaustive) {
+          tables[drawn][0] = first + i;
+          if (balanced && static_cast<uint64_t>(__builtin_popcountll(first + i)) != half) continue;
+        } else {
+          vantrix::random_words(rng, n, balanced, tables[drawn]);
+        }
+        ++drawn;
+      }
+      vantrix::kernels().small_profiles(table_of, drawn, n, items, profiles);
+      for (std::size_t k = 0; k < drawn; ++k) tally(profiles[k]);
+      poller.done(kCensusBlock << n);
     }
   });
+  if (over_budget.over_budget && !frame.failed())
+    frame.record_failure("budget",
+                         "the census stopped: the algebraic immunity of a function of %d variables needs %.0f "
+                         "bytes at degree %d, more than the budget of %.0f bytes (option "
+                         "`vantrix.immunity_memory`).",
+                         n, static_cast<double>(over_budget.needed), over_budget.reached + 1,
+                         static_cast<double>(options.memory_budget));
   if (!frame.failed()) {
     for (uint64_t k = 0; k < combinations; ++k) distinct += tallies[k] > 0;
     keys = frame.protect(Rf_allocVector(REALSXP, static_cast<R_xlen_t>(distinct)));

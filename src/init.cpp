@@ -14,8 +14,8 @@ SEXP multiply(SEXP, SEXP, SEXP);
 SEXP walshSummary(SEXP, SEXP);
 SEXP simdPath(SEXP);
 SEXP immunityDirect(SEXP, SEXP);
-SEXP functionProfile(SEXP, SEXP, SEXP, SEXP);
-SEXP functionSpectra(SEXP, SEXP, SEXP, SEXP);
+SEXP functionProfile(SEXP, SEXP, SEXP, SEXP, SEXP);
+SEXP functionSpectra(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP compactFunctions(SEXP, SEXP);
 SEXP functionTables(SEXP, SEXP, SEXP);
 SEXP packTables(SEXP, SEXP, SEXP);
@@ -63,8 +63,8 @@ const R_CallMethodDef callMethods[] = {
     {"simdPath", reinterpret_cast<DL_FUNC>(&simdPath), 1},
     {"immunityDirect", reinterpret_cast<DL_FUNC>(&immunityDirect), 2},
     // Vectors of functions in packed words.
-    {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 4},
-    {"functionSpectra", reinterpret_cast<DL_FUNC>(&functionSpectra), 4},
+    {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 5},
+    {"functionSpectra", reinterpret_cast<DL_FUNC>(&functionSpectra), 5},
     {"compactFunctions", reinterpret_cast<DL_FUNC>(&compactFunctions), 2},
     {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
     {"packTables", reinterpret_cast<DL_FUNC>(&packTables), 3},

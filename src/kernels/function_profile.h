@@ -34,7 +34,7 @@ inline FunctionProfile profile_function(const uint64_t* words, int n, unsigned i
                                         ImmunityResult* detail = nullptr) {
   FunctionProfile p;
   if (n <= kSmallMaxVars) {
-    kernels().small_profile(words, n, items, p);
+    kernels().small_profiles(&words, 1, n, items, &p);
     return p;
   }
   const std::size_t count = packed_words(n);

@@ -84,7 +84,8 @@ struct Kernels {
   void (*xor_rows)(uint64_t* dst, const uint64_t* const* src, int count, std::size_t len) noexcept;
   uint32_t (*max_magnitude)(const int32_t* w, std::size_t count, uint32_t m) noexcept;
   int (*lightest_nonzero)(const int32_t* w, std::size_t first, std::size_t count, int bound) noexcept;
-  void (*small_profile)(const uint64_t* words, int n, unsigned items, FunctionProfile& profile);
+  void (*small_profiles)(const uint64_t* const* words, std::size_t count, int n, unsigned items,
+                         FunctionProfile* profiles);
   void (*spectrum_moments)(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept;
   void (*magnitude_range)(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept;
   std::size_t (*off_syndrome)(const int32_t* w, std::size_t count, std::size_t first, uint32_t start,
@@ -105,7 +106,7 @@ inline constexpr Kernels kPortableKernels = {
     "portable",           portable::walsh, portable::walsh_fold, portable::walsh_fold_words,
     portable::mobius_values, portable::mobius_bits,
     portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
-    portable::max_magnitude, portable::lightest_nonzero, portable::small_profile,
+    portable::max_magnitude, portable::lightest_nonzero, portable::small_profiles,
     portable::spectrum_moments, portable::magnitude_range, portable::off_syndrome, portable::autocorrelation,
     portable::word_levels, portable::and_bits, portable::word_columns,
     portable::gram4, portable::lanczos_update};
@@ -115,7 +116,7 @@ inline constexpr Kernels kAvx2Kernels = {
     "avx2",           avx2::walsh, avx2::walsh_fold, avx2::walsh_fold_words,
     avx2::mobius_values, avx2::mobius_bits,
     avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
-    avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profile,
+    avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profiles,
     avx2::spectrum_moments, avx2::magnitude_range, avx2::off_syndrome, avx2::autocorrelation,
     avx2::word_levels, avx2::and_bits, avx2::word_columns,
     avx2::gram4, avx2::lanczos_update};

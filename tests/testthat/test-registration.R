@@ -6,8 +6,8 @@ test_that("every registered routine is reachable by its own name with its arity"
                 degree = 2L, add = 3L, multiply = 3L)
   # The six routines come first, in this order; extensions follow them.
   expect_equal(arity[seq_along(expected)], expected)
-  extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L, functionProfile = 4L,
-                  functionSpectra = 4L, compactFunctions = 2L, functionTables = 3L, packTables = 3L, hexToWords = 3L,
+  extensions <- c(walshSummary = 2L, simdPath = 1L, immunityDirect = 2L, functionProfile = 5L,
+                  functionSpectra = 5L, compactFunctions = 2L, functionTables = 3L, packTables = 3L, hexToWords = 3L,
                   wordsToHex = 2L, combineFunctions = 5L, evaluateFunction = 3L, randomFunctions = 4L,
                   hexScan = 2L, censusChunk = 6L, monomialsToWords = 2L, sboxDdt = 3L, sboxLat = 3L,
                   sboxBct = 2L, sboxDifferentialUniformity = 3L, sboxDifferentialSpectrum = 3L,

@@ -188,6 +188,19 @@ test_that("the census matches a plain enumeration for n up to 4", {
   expect_identical(crypto_census(3, balanced = TRUE, properties = "balanced")$count, choose(8, 4))
 })
 
+test_that("a census draws functions of more than ten variables too", {
+  # Functions above the small kernels' range take the table path, one at a
+  # time; their tables are wider than the small ones' buffer.
+  set.seed(76)
+  got <- crypto_census(12, count = 5, properties = c("weight", "degree", "algebraic_immunity"))
+  expect_identical(sum(got$count), 5)
+  expect_true(all(got$weight > 1800 & got$weight < 2300 & got$degree >= 10 & got$algebraic_immunity == 6))
+  old <- options(vantrix.immunity_memory = 1000)
+  on.exit(options(old))
+  expect_error(crypto_census(12, count = 2, properties = "algebraic_immunity"), "12 variables",
+               class = "vantrix_error_budget")
+})
+
 test_that("the census, draws and properties are the same in chunks of any size and on any plan", {
   set.seed(74)
   one <- crypto_census(6, count = 3000, chunk_size = 3000)

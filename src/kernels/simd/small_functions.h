@@ -371,9 +371,11 @@ VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree, 
 }
 
 // The items asked for of one function of N <= 10 variables; N fixed, so
-// that every loop over its words unrolls.
+// that every loop over its words unrolls. Always inlined into the loop of
+// profiles_of(), so that its result never makes a round trip through
+// memory (a call's small stores read back whole stall the loop).
 template <int N>
-VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionProfile& p) {
+VX_ATTR __attribute__((always_inline)) inline void profile_of(const uint64_t* words, unsigned items, FunctionProfile& p) {
   constexpr std::size_t count = N >= 6 ? std::size_t{1} << (N - 6) : 1;
   if (items & (kProfileWeight | kProfileImmunity)) {
     int weight = 0;
@@ -396,19 +398,34 @@ VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionPr
   }
 }
 
-VX_ATTR inline void small_profile(const uint64_t* words, int n, unsigned items, FunctionProfile& p) {
+// A run of functions of N variables, in one loop with N and the items
+// fixed, so that a vector of millions pays no call a function.
+template <int N>
+VX_ATTR inline void profiles_of(const uint64_t* const* words, std::size_t count, unsigned items,
+                                FunctionProfile* profiles) {
+  for (std::size_t i = 0; i < count; ++i) {
+    FunctionProfile p;
+    profile_of<N>(words[i], items, p);
+    profiles[i] = p;
+  }
+}
+
+// The items of `count` functions of n <= 10 variables, function i in
+// words[i].
+VX_ATTR inline void small_profiles(const uint64_t* const* words, std::size_t count, int n, unsigned items,
+                                   FunctionProfile* profiles) {
   switch (n) {
-    case 0: return profile_of<0>(words, items, p);
-    case 1: return profile_of<1>(words, items, p);
-    case 2: return profile_of<2>(words, items, p);
-    case 3: return profile_of<3>(words, items, p);
-    case 4: return profile_of<4>(words, items, p);
-    case 5: return profile_of<5>(words, items, p);
-    case 6: return profile_of<6>(words, items, p);
-    case 7: return profile_of<7>(words, items, p);
-    case 8: return profile_of<8>(words, items, p);
-    case 9: return profile_of<9>(words, items, p);
-    default: return profile_of<10>(words, items, p);
+    case 0: return profiles_of<0>(words, count, items, profiles);
+    case 1: return profiles_of<1>(words, count, items, profiles);
+    case 2: return profiles_of<2>(words, count, items, profiles);
+    case 3: return profiles_of<3>(words, count, items, profiles);
+    case 4: return profiles_of<4>(words, count, items, profiles);
+    case 5: return profiles_of<5>(words, count, items, profiles);
+    case 6: return profiles_of<6>(words, count, items, profiles);
+    case 7: return profiles_of<7>(words, count, items, profiles);
+    case 8: return profiles_of<8>(words, count, items, profiles);
+    case 9: return profiles_of<9>(words, count, items, profiles);
+    default: return profiles_of<10>(words, count, items, profiles);
   }
 }
 
