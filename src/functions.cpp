@@ -298,7 +298,8 @@ auto each_element(One one) {
 // A list with one vector a code of `columns` (integer; logical for
 // bentness), one entry a function, NA for a missing element. `range`:
 // c(first element, count), 0-based, a chunk read in place without slicing
-// the vector in R; NULL for all of it.
+// the vector in R; NULL for all of it. The vectors are as long as the whole
+// vector and only the range is written; `into` as for batch_columns().
 extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range, SEXP into) {
   host::Frame frame;
   const BatchCall call = read_batch_call(frame, nvars, bits, columns, range, kColumnCodes);
