@@ -371,11 +371,9 @@ VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree, 
 }
 
 // The items asked for of one function of N <= 10 variables; N fixed, so
-// that every loop over its words unrolls. Always inlined into the loop of
-// profiles_of(), so that its result never makes a round trip through
-// memory (a call's small stores read back whole stall the loop).
+// that every loop over its words unrolls.
 template <int N>
-VX_ATTR __attribute__((always_inline)) inline void profile_of(const uint64_t* words, unsigned items, FunctionProfile& p) {
+VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionProfile& p) {
   constexpr std::size_t count = N >= 6 ? std::size_t{1} << (N - 6) : 1;
   if (items & (kProfileWeight | kProfileImmunity)) {
     int weight = 0;
@@ -398,20 +396,19 @@ VX_ATTR __attribute__((always_inline)) inline void profile_of(const uint64_t* wo
   }
 }
 
-// A run of functions of N variables, in one loop with N and the items
-// fixed, so that a vector of millions pays no call a function.
+// A run of functions of N variables, in one loop with N fixed, so that a
+// vector of millions pays no dispatch a function. Each profile is written
+// in place: the items not asked for keep whatever they held, and a copy
+// read back whole right after the small stores of the call would stall
+// every element.
 template <int N>
 VX_ATTR inline void profiles_of(const uint64_t* const* words, std::size_t count, unsigned items,
                                 FunctionProfile* profiles) {
-  for (std::size_t i = 0; i < count; ++i) {
-    FunctionProfile p;
-    profile_of<N>(words[i], items, p);
-    profiles[i] = p;
-  }
+  for (std::size_t i = 0; i < count; ++i) profile_of<N>(words[i], items, profiles[i]);
 }
 
 // The items of `count` functions of n <= 10 variables, function i in
-// words[i].
+// words[i], into profiles[i] (its other items left as they were).
 VX_ATTR inline void small_profiles(const uint64_t* const* words, std::size_t count, int n, unsigned items,
                                    FunctionProfile* profiles) {
   switch (n) {
