@@ -172,16 +172,16 @@ unsigned column_items(int code) {
   switch (code) {
     case kColumnWeight: return vantrix::kProfileWeight;
     case kColumnDegree: return vantrix::kProfileDegree;
-    case kColumnImmunity: return vantrix::kProfileDegree | vantrix::kProfileImmunity;
+    case kColumnImmunity: return vantrix::kProfileImmunity;
     case kColumnCorrelation: return vantrix::kProfileWalsh | vantrix::kProfileCorrelation;
     default: return vantrix::kProfileWalsh;
   }
 }
 
-// Column `code` of a block of profiles, the elements' as read.
-void fill_column(int code, const vantrix::FunctionProfile* p, const Element* e, R_xlen_t count, int* out) {
+// Column `code` of a block of profiles, of elements with these n.
+void fill_column(int code, const vantrix::FunctionProfile* p, const int* n, R_xlen_t count, int* out) {
   auto fill = [&](auto value) {
-    for (R_xlen_t i = 0; i < count; ++i) out[i] = e[i].n == kMissing ? NA_INTEGER : value(p[i], e[i].n);
+    for (R_xlen_t i = 0; i < count; ++i) out[i] = n[i] == kMissing ? NA_INTEGER : value(p[i], n[i]);
   };
   using Profile = vantrix::FunctionProfile;
   switch (code) {
@@ -263,34 +263,53 @@ SEXP batch_columns(host::Frame& frame, const BatchCall& call, SEXP into, TypeOf 
 // object is alive, and the block's values stay in the first-level cache.
 constexpr R_xlen_t kBlock = 512;
 
+// A block of elements as read, in arrays rather than one struct an element,
+// so that a run of them goes to a kernel as it lies: n (kMissing for a
+// missing element) and the words of each, a pointer into the R vector or,
+// for a small function, to its one word held in `word`.
+struct Block {
+  int n[kBlock];
+  const uint64_t* words[kBlock];
+  uint64_t word[kBlock];
+};
+
+void read_block(host::Frame& frame, const Vector& v, R_xlen_t first, R_xlen_t size, Block& b) {
+  for (R_xlen_t i = 0; i < size; ++i) {
+    const Element e = read_element(frame, v, first + i);
+    b.n[i] = e.n;
+    b.word[i] = e.word;
+    b.words[i] = e.listed != nullptr ? e.listed : &b.word[i];
+  }
+}
+
 // For the elements first .. first + count - 1 of the vector, block by
-// block: compute(read, size, at, stop) with the block's elements as read
+// block: compute(block, size, at, stop) with the block's elements as read
 // (missing ones included) and its first element's place in the vector,
 // inside run_kernel, where it may stop the whole walk by returning false;
-// then write(start, size, read), start counted from `first`. Nothing is
+// then write(start, size, block), start counted from `first`. Nothing is
 // written of a block whose computation failed or stopped.
 template <typename Compute, typename Write>
 void for_each_block(host::Frame& frame, const Vector& vector, R_xlen_t first, R_xlen_t count,
                     Compute compute, Write write) {
-  Element read[kBlock];
+  Block block;
   bool go_on = true;
   for (R_xlen_t start = 0; start < count && go_on && !frame.failed(); start += kBlock) {
     const R_xlen_t size = count - start < kBlock ? count - start : kBlock;
-    for (R_xlen_t i = 0; i < size; ++i) read[i] = read_element(frame, vector, first + start + i);
-    frame.run_kernel([&](const vantrix::StopCheck& stop) { go_on = compute(read, size, first + start, stop); });
+    read_block(frame, vector, first + start, size, block);
+    frame.run_kernel([&](const vantrix::StopCheck& stop) { go_on = compute(block, size, first + start, stop); });
     if (!go_on || frame.failed()) break;
-    write(start, size, read);
+    write(start, size, block);
   }
 }
 
-// A block computation for for_each_block from one(i, at, e, stop), called
-// for each element of the block that is not missing (i its place in the
-// block, at in the vector) until it returns false.
+// A block computation for for_each_block from one(i, at, n, words, stop),
+// called for each element of the block that is not missing (i its place in
+// the block, at in the vector) until it returns false.
 template <typename One>
 auto each_element(One one) {
-  return [one](const Element* read, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) mutable {
+  return [one](const Block& b, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) mutable {
     for (R_xlen_t i = 0; i < size; ++i)
-      if (read[i].n != kMissing && !one(i, at + i, read[i], stop)) return false;
+      if (b.n[i] != kMissing && !one(i, at + i, b.n[i], b.words[i], stop)) return false;
     return true;
   };
 }
@@ -317,7 +336,6 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   std::size_t pending = 0;
   // Only a function above the small kernels' range fills it in.
   vantrix::ImmunityResult detail;
-  const uint64_t* words[kBlock];
   auto poll_after = [&](std::size_t entries, const vantrix::StopCheck& stop) {
     pending += entries;
     if (pending >= (std::size_t{1} << 22)) {
@@ -327,20 +345,20 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   };
   for_each_block(
       frame, call.vector, call.first, call.count,
-      [&](const Element* read, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) {
+      [&](const Block& b, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) {
         for (R_xlen_t i = 0; i < size;) {
-          const int n = read[i].n;
+          const int n = b.n[i];
           if (n == kMissing) {
             ++i;
           } else if (n <= vantrix::kSmallMaxVars) {
             // A run of small functions of one n goes to the kernel whole.
-            R_xlen_t end = i;
-            for (; end < size && read[end].n == n; ++end) words[end - i] = read[end].words();
-            vantrix::kernels().small_profiles(words, static_cast<std::size_t>(end - i), n, items, profiles + i);
+            R_xlen_t end = i + 1;
+            while (end < size && b.n[end] == n) ++end;
+            vantrix::kernels().small_profiles(b.words + i, static_cast<std::size_t>(end - i), n, items, profiles + i);
             poll_after(static_cast<std::size_t>(end - i) << n, stop);
             i = end;
           } else {
-            profiles[i] = vantrix::profile_function(read[i].words(), n, items, options, stop, &detail);
+            profiles[i] = vantrix::profile_function(b.words[i], n, items, options, stop, &detail);
             if (detail.over_budget) {
               over_budget = at + i;
               budget = detail;
@@ -352,8 +370,8 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
         }
         return true;
       },
-      [&](R_xlen_t start, R_xlen_t size, const Element* read) {
-        for (int j = 0; j < call.ncolumns; ++j) fill_column(call.code[j], profiles, read, size, out[j] + start);
+      [&](R_xlen_t start, R_xlen_t size, const Block& b) {
+        for (int j = 0; j < call.ncolumns; ++j) fill_column(call.code[j], profiles, b.n, size, out[j] + start);
       });
   if (over_budget >= 0 && !frame.failed() && budget.up_front) {
     char message[256];
@@ -417,9 +435,8 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   SpectraValues values[kBlock];
   for_each_block(
       frame, call.vector, call.first, call.count,
-      each_element([&](R_xlen_t i, R_xlen_t at, const Element& e, const vantrix::StopCheck& stop) {
-        const unsigned char* table = reinterpret_cast<const unsigned char*>(e.words());
-        const int n = e.n;
+      each_element([&](R_xlen_t i, R_xlen_t at, int n, const uint64_t* words, const vantrix::StopCheck& stop) {
+        const unsigned char* table = reinterpret_cast<const unsigned char*>(words);
         SpectraValues& v = values[i];
         if (wanted & autocorrelation_parts) {
           const vantrix::AutocorrelationSummary a = vantrix::autocorrelation_summary(table, n, stop);
@@ -439,7 +456,7 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
           v.linear_structure = vantrix::linear_structure_space(table, n, stop).dimension > 0;
         if (wanted & (1u << kSymmetric)) v.symmetric = vantrix::is_symmetric_packed(table, n, stop);
         if (wanted & (1u << kFastImmunity)) {
-          const vantrix::FastImmunityResult r = vantrix::fast_algebraic_immunity(e.words(), n, options, stop);
+          const vantrix::FastImmunityResult r = vantrix::fast_algebraic_immunity(words, n, options, stop);
           if (r.over_budget) {
             over_budget = at;
             budget = r;
@@ -449,13 +466,13 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
         }
         return true;
       }),
-      [&](R_xlen_t start, R_xlen_t size, const Element* read) {
+      [&](R_xlen_t start, R_xlen_t size, const Block& b) {
         for (int j = 0; j < call.ncolumns; ++j) {
           int* ints = static_cast<int*>(out[j]) + start;
           double* reals = static_cast<double*>(out[j]) + start;
           for (R_xlen_t i = 0; i < size; ++i) {
             const SpectraValues& v = values[i];
-            const bool missing = read[i].n == kMissing;
+            const bool missing = b.n[i] == kMissing;
             switch (call.code[j]) {
               case kAbsoluteIndicator: ints[i] = missing ? NA_INTEGER : v.absolute_indicator; break;
               case kPropagation: ints[i] = missing ? NA_INTEGER : v.propagation; break;

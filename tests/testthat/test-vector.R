@@ -87,16 +87,25 @@ test_that("the small immunity solver agrees with the table solver up to 10 varia
 test_that("both kernel sets give the single-function immunity on all of 4 variables and balanced ones of 5 and 6", {
   # Every function of 4 variables; for 5, balanced functions (the only ones
   # whose immunity 3 takes an elimination) beside light, affine and constant
-  # ones, so that every immunity 0..3 occurs; for 6, balanced functions and
-  # their complements, where no one side answers for the other.
+  # ones, and sides inside any affine hyperplane (immunity 1, read from the
+  # table at 5 variables), so that every immunity 0..3 occurs; for 6,
+  # balanced functions and their complements, where no one side answers for
+  # the other.
   set.seed(77)
   x5 <- 0:31
   variable5 <- function(i) bitwAnd(bitwShiftR(x5, i - 1L), 1L)
+  in_hyperplane <- function(i) {
+    u <- sample(31L, 1L)
+    plane <- which(vapply(x5, function(x) sum(bitwAnd(bitwShiftR(bitwAnd(u, x), 0:4), 1L)) %% 2L, 1L) == i %% 2L)
+    side <- as.integer(seq_len(32) %in% plane[sample(16L, sample(16L, 1L))])
+    if (i %% 4L < 2L) side else 1L - side
+  }
   tables <- list(
     `4` = truth_table(boolean_function(sprintf("%04x", 0:65535))),
     `5` = c(list(integer(32), rep(1L, 32), variable5(1), (variable5(1) + variable5(4)) %% 2L,
                  variable5(1) * variable5(2), bitwXor(variable5(1) * variable5(2), variable5(3))),
             lapply(1:40, function(i) as.integer(seq_len(32) %in% sample(32, sample(c(12:15, 17:20), 1L)))),
+            lapply(1:80, in_hyperplane),
             truth_table(random_boolean_function(5, balanced = TRUE, count = 3000))),
     `6` = {
       t <- truth_table(random_boolean_function(6, balanced = TRUE, count = 400))

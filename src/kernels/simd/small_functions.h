@@ -151,6 +151,14 @@ VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_of(const ui
   else return spectrum_word(words[0], N);
 }
 
+// The same, called: from 7 variables on a spectrum costs far more than the
+// call, and its unrolled body held inline in a loop makes the unit that
+// compiles it several times slower to build.
+template <int N>
+VX_ATTR __attribute__((noinline)) SmallSpectrum spectrum_called(const uint64_t* words, bool lightest) noexcept {
+  return spectrum_of<N>(words, lightest);
+}
+
 // A bit set over the inputs of W words, in one vector (one word up to 6
 // variables); word() and clear() read and change one of its words.
 template <int W> struct ColumnVector;
@@ -207,62 +215,25 @@ VX_ATTR inline bool columns_independent(const small_tables::Degree& d, const uin
   return true;
 }
 
-// Whether eight rows of 32 bits are dependent over GF(2), held in 32-bit
-// lanes (one vector in the AVX2 set, two in the portable one). Row k in
-// turn, reduced by the rows before it, gives up its lowest bit as pivot and
-// is added to every later row with a 1 there, so that no later row keeps
-// that bit. A row that is zero at its turn depends on the earlier ones, and
-// since no later step changes it, it is still zero at the end: one test of
-// the final lanes decides, and the eight steps run without a branch.
-constexpr int kRowLanes = kShortLanes / 2;
-constexpr int kRowVectors = 8 / kRowLanes;
-typedef uint32_t vrows __attribute__((vector_size(4 * kRowLanes)));
-typedef uint64_t vrows_words __attribute__((vector_size(4 * kRowLanes)));
-
-template <int L>
-VX_ATTR inline vrows lane_splat(vrows v) noexcept {
-#if VX_AVX2
-  return __builtin_shufflevector(v, v, L, L, L, L, L, L, L, L);
-#else
-  return __builtin_shufflevector(v, v, L, L, L, L);
-#endif
-}
-
-template <int K>
-VX_ATTR inline void eliminate_row(vrows* v) noexcept {
-  constexpr int home = K / kRowLanes;
-#if VX_AVX2
-  const vrows lane = {0, 1, 2, 3, 4, 5, 6, 7};
-#else
-  const vrows lane = {0, 1, 2, 3};
-#endif
-  const vrows pivot = lane_splat<K % kRowLanes>(v[home]);
-  const vrows low = pivot & (vrows{} - pivot);
-#pragma GCC unroll 2
-  for (int j = home; j < kRowVectors; ++j) {
-    // Later lanes take the pivot row where they hold its bit; the mask is
-    // known before the pivot is, which keeps it off the chain of steps.
-    const vrows take = pivot & reinterpret_cast<vrows>(lane + static_cast<uint32_t>(j * kRowLanes) >
-                                                       static_cast<uint32_t>(K));
-    v[j] ^= take & ~reinterpret_cast<vrows>((v[j] & low) == vrows{});
-  }
-}
-
-template <std::size_t... K>
-VX_ATTR inline void eliminate_rows(vrows* v, std::index_sequence<K...>) noexcept {
-  (eliminate_row<static_cast<int>(K)>(v), ...);
-}
-
+// Whether eight rows of 32 bits are dependent over GF(2). Row k in turn,
+// reduced by the rows before it, gives up its lowest bit as pivot and is
+// added to every later row with a 1 there, so that no later row keeps that
+// bit. A row that is zero at its turn depends on the earlier ones. In
+// general registers each step is a few instructions long, where a vector
+// form pays a lane shuffle and its latency for every pivot.
 VX_ATTR inline bool rows_dependent(const uint32_t* rows) noexcept {
-  vrows v[kRowVectors];
-  std::memcpy(v, rows, sizeof v);
-  eliminate_rows(v, std::make_index_sequence<8>());
-  uint64_t zero = 0;
-  for (int j = 0; j < kRowVectors; ++j) {
-    const vrows_words z = reinterpret_cast<vrows_words>(v[j] == vrows{});
-    for (int w = 0; w < kRowLanes / 2; ++w) zero |= z[w];
+  uint32_t r[8];
+  std::memcpy(r, rows, sizeof r);
+  bool zero = false;
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) {
+    const uint32_t pivot = r[k];
+    zero |= pivot == 0;
+    const uint32_t low = pivot & (0u - pivot);
+#pragma GCC unroll 8
+    for (int j = k + 1; j < 8; ++j) r[j] ^= (r[j] & low) != 0 ? pivot : 0u;
   }
-  return zero != 0;
+  return zero;
 }
 
 // Whether a nonzero polynomial of degree <= 2 of 5 variables vanishes on
@@ -276,7 +247,7 @@ VX_ATTR inline bool annihilated_sixteen(uint64_t side) noexcept {
   const uint64_t rows_side = ones(flipped & t.low) > ones(side & t.low) ? flipped : side;
   const uint32_t keep = ~(t.low & static_cast<uint32_t>(rows_side));
   uint64_t high = (rows_side & ~uint64_t{t.low}) | (uint64_t{0xFF} << 32);
-  alignas(32) uint32_t rows[8];
+  uint32_t rows[8];
   for (int i = 0; i < 8; ++i) {
     rows[i] = t.row[__builtin_ctzll(high)] & keep;
     high &= high - 1;
@@ -327,8 +298,9 @@ VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n
 }
 
 // Algebraic immunity of n <= 10 variables, of algebraic degree `degree`,
-// `weight` ones and spectrum `s`. Annihilators of f vanish on its support,
-// those of f + 1 on its zeros. The immunity is at most the degree and at
+// `weight` ones and largest |W(u)| over u != 0 `max_walsh_nonzero`.
+// Annihilators of f vanish on its support, those of f + 1 on its zeros.
+// The immunity is at most the degree and at
 // most ceil(n / 2); the highest candidate goes first, since for most
 // functions neither side has an annihilator there and that settles it.
 // Degree 1 comes from the spectrum: an affine u.x + c (u != 0) vanishes on
@@ -337,13 +309,13 @@ VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n
 // support), and on the zeros when |W(u)| = 2 (2^n - weight); no |W(u)|,
 // u != 0, exceeds the smaller of the two.
 VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree, uint32_t weight,
-                                      const SmallSpectrum& s) {
+                                      int32_t max_walsh_nonzero) {
   const uint32_t size = uint32_t{1} << n;
   if (weight == 0 || weight == size) return 0;
   const int d = (n + 1) / 2;
   const int bound = degree < d ? degree : d;
   if (bound <= 1) return bound;
-  const uint32_t top = static_cast<uint32_t>(s.max_nonzero);
+  const uint32_t top = static_cast<uint32_t>(max_walsh_nonzero);
   if (top == 2 * weight || top == 2 * (size - weight)) return 1;
   const std::size_t count = n >= 6 ? size / 64 : 1;
   uint64_t support[16], zeros[16];
@@ -370,41 +342,87 @@ VX_ATTR inline int32_t small_immunity(const uint64_t* words, int n, int degree, 
   return bound - 1;
 }
 
-// The items asked for of one function of N <= 10 variables; N fixed, so
-// that every loop over its words unrolls.
-template <int N>
-VX_ATTR inline void profile_of(const uint64_t* words, unsigned items, FunctionProfile& p) {
-  constexpr std::size_t count = N >= 6 ? std::size_t{1} << (N - 6) : 1;
-  if (items & (kProfileWeight | kProfileImmunity)) {
-    int weight = 0;
-    for (std::size_t i = 0; i < count; ++i) weight += ones(words[i]);
-    p.weight = weight;
+// Algebraic immunity of 5 variables from the table alone, neither degree nor
+// spectrum: a non-constant function has immunity 1 exactly when its support
+// or its zeros lie in an affine hyperplane, that is when the table misses a
+// hyperplane or covers one; otherwise it is 2 when unbalanced (one side has
+// fewer than the 16 points that the polynomials of degree <= 2 have
+// coefficients), and for a balanced one 3 unless its support carries such
+// a polynomial (which by self-duality answers for the zeros too).
+VX_ATTR inline int32_t immunity_five(uint32_t table) noexcept {
+  if (table == 0 || table == ~uint32_t{0}) return 0;
+  typedef uint32_t v8 __attribute__((vector_size(32)));
+  // Lane u of vector k: the table of (u + 8k).x, so the 32 vectors' lanes
+  // run over every u; u = 0, no hyperplane, is left out below.
+  const v8 low = {0, 0xAAAAAAAAu, 0xCCCCCCCCu, 0x66666666u, 0xF0F0F0F0u, 0x5A5A5A5Au, 0x3C3C3C3Cu, 0x96969696u};
+  const v8 t = low - low + table;
+  const v8 first = {0, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+  v8 hit = low - low;
+  for (uint32_t k = 0; k < 4; ++k) {
+    const v8 linear = low ^ ((k & 1) ? 0xFF00FF00u : 0u) ^ ((k & 2) ? 0xFFFF0000u : 0u);
+    // On u.x = 1 the table holds a; on u.x = 0 it holds t ^ a.
+    const v8 a = t & linear;
+    v8 found = reinterpret_cast<v8>(a == 0) | reinterpret_cast<v8>(a == linear) |
+               reinterpret_cast<v8>(a == t) | reinterpret_cast<v8>(a == (t ^ ~linear));
+    if (k == 0) found &= first;
+    hit |= found;
   }
-  if (items & (kProfileDegree | kProfileImmunity)) {
-    uint64_t anf[count];
-    for (std::size_t i = 0; i < count; ++i) anf[i] = words[i];
-    mobius_packed(anf, N);
-    if constexpr (N <= 6) p.degree = small_tables::word_max_weight(anf[0] & ~uint64_t{1});
-    else p.degree = small_tables::packed_max_weight(anf, count);
-  }
-  if (items & (kProfileWalsh | kProfileImmunity)) {
-    const SmallSpectrum s = spectrum_of<N>(words, (items & kProfileCorrelation) != 0);
-    p.max_walsh = s.max_all;
-    p.walsh_zero = s.at_zero;
-    p.correlation_order = s.lightest - 1;
-    if (items & kProfileImmunity) p.immunity = small_immunity(words, N, p.degree, static_cast<uint32_t>(p.weight), s);
-  }
+  uint32_t any = 0;
+  for (int lane = 0; lane < 8; ++lane) any |= hit[lane];
+  if (any != 0) return 1;
+  if (ones(table) != 16) return 2;
+  return annihilated_sixteen(table) ? 2 : 3;
 }
 
-// A run of functions of N variables, in one loop with N fixed, so that a
-// vector of millions pays no dispatch a function. Each profile is written
-// in place: the items not asked for keep whatever they held, and a copy
-// read back whole right after the small stores of the call would stall
-// every element.
+// The items asked for of `count` functions of N <= 10 variables, function
+// i in words[i], into profiles[i], an item at a time over the whole run: N
+// fixed, so that every loop over a function's words unrolls, and each item's
+// loop holds its work inline, so that a vector of millions pays no call a
+// function. Each profile is written in place: the items not asked for keep
+// whatever they held.
 template <int N>
 VX_ATTR inline void profiles_of(const uint64_t* const* words, std::size_t count, unsigned items,
                                 FunctionProfile* profiles) {
-  for (std::size_t i = 0; i < count; ++i) profile_of<N>(words[i], items, profiles[i]);
+  constexpr std::size_t size = N >= 6 ? std::size_t{1} << (N - 6) : 1;
+  // Five variables have an immunity of their own, which needs neither the
+  // weight, the degree nor the spectrum.
+  constexpr unsigned immunity_needs = N == 5 ? 0u : unsigned{kProfileImmunity};
+  if (items & (kProfileWeight | immunity_needs)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      int weight = 0;
+      for (std::size_t k = 0; k < size; ++k) weight += ones(words[i][k]);
+      profiles[i].weight = weight;
+    }
+  }
+  if (items & (kProfileDegree | immunity_needs)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      uint64_t anf[size];
+      for (std::size_t k = 0; k < size; ++k) anf[k] = words[i][k];
+      mobius_packed(anf, N);
+      if constexpr (N <= 6) profiles[i].degree = small_tables::word_max_weight(anf[0] & ~uint64_t{1});
+      else profiles[i].degree = small_tables::packed_max_weight(anf, size);
+    }
+  }
+  if (items & (kProfileWalsh | immunity_needs)) {
+    const bool lightest = (items & kProfileCorrelation) != 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      SmallSpectrum s;
+      if constexpr (N >= 7) s = spectrum_called<N>(words[i], lightest);
+      else s = spectrum_of<N>(words[i], lightest);
+      FunctionProfile& p = profiles[i];
+      p.max_walsh = s.max_all;
+      p.max_walsh_nonzero = s.max_nonzero;
+      p.walsh_zero = s.at_zero;
+      p.correlation_order = s.lightest - 1;
+    }
+  }
+  if (items & kProfileImmunity) {
+    for (std::size_t i = 0; i < count; ++i) {
+      FunctionProfile& p = profiles[i];
+      if constexpr (N == 5) p.immunity = immunity_five(static_cast<uint32_t>(words[i][0]));
+      else p.immunity = small_immunity(words[i], N, p.degree, static_cast<uint32_t>(p.weight), p.max_walsh_nonzero);
+    }
+  }
 }
 
 // The items of `count` functions of n <= 10 variables, function i in
