@@ -139,13 +139,18 @@ class AutocorrelationFold {
   // loops of the kernel set.
   void add(std::size_t first, const int32_t* d, std::size_t count) noexcept {
     std::size_t j = 0;
+    const Kernels& set = kernels();
     if (first == 0) {
-      // Delta(0) = 2^n belongs to neither: the first piece runs here.
+      // Delta(0) = 2^n belongs to neither: the first piece, a whole small
+      // autocorrelation included, goes through the vector loops as a copy
+      // with Delta(0) and whatever lies past the run zero (no zero counts).
       j = count < 256 ? count : 256;
-      plain(1, d + 1, j - 1);
+      alignas(32) int32_t head[256] = {};
+      std::memcpy(head + 1, d + 1, (j - 1) * sizeof(int32_t));
+      largest_ = set.max_magnitude(head, 256, largest_);
+      if (lightest_ > 1) lightest_ = set.lightest_nonzero(head, 0, 256, lightest_);
     }
     if (j == count) return;
-    const Kernels& set = kernels();
     if ((first + j) % 256 == 0 && (count - j) % 256 == 0) {
       largest_ = set.max_magnitude(d + j, count - j, largest_);
       if (lightest_ > 1) lightest_ = set.lightest_nonzero(d + j, first + j, count - j, lightest_);
