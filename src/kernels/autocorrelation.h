@@ -317,10 +317,19 @@ class LinearStructureFold {
     if (count % 64 != 0) {
       // The whole spectrum of n < 6.
       for (std::size_t j = 0; j < count; ++j)
-        if (w[j] != 0) include(static_cast<uint32_t>(first + j));
+        if (w[j] != 0) extend(static_cast<uint32_t>(first + j));
       return;
     }
     std::size_t j = 0;
+    if (first == 0) {
+      // The first 256 one by one, without syndromes: up to 8 variables the
+      // span of most functions is whole within a few of them, and the
+      // syndromes, built once after, cost more than those few tests.
+      bool grew = false;
+      for (; j < count && j < 256 && rank_ < n_; ++j)
+        if (w[j] != 0) grew |= extend(static_cast<uint32_t>(j));
+      if (grew && rank_ < n_) refresh_columns();
+    }
     while (j < count && rank_ < n_) {
       // With no u0 yet, every syndrome is 1: the scan stops at the first
       // nonzero coefficient.
@@ -349,18 +358,26 @@ class LinearStructureFold {
     return s;
   }
 
-  // u has W(u) != 0: u0, or one more vector for the span.
-  void include(uint32_t u) noexcept {
+  // u has W(u) != 0: u0, or one more vector for the span. Whether the span
+  // (with u0) changed.
+  bool extend(uint32_t u) noexcept {
     if (!found_) {
       found_ = true;
       origin_ = u;
-    } else if (rank_ == n_ || !insert_reduced(span_, pivots_, u ^ origin_)) {
-      return;
-    } else {
-      ++rank_;
+      return true;
     }
-    // Syndromes against the orthogonal space: bit i of columns_[b] is bit b
-    // of its i-th vector.
+    if (rank_ == n_ || !insert_reduced(span_, pivots_, u ^ origin_)) return false;
+    ++rank_;
+    return true;
+  }
+
+  void include(uint32_t u) noexcept {
+    if (extend(u)) refresh_columns();
+  }
+
+  // Syndromes against the orthogonal space: bit i of columns_[b] is bit b
+  // of its i-th vector.
+  void refresh_columns() noexcept {
     uint32_t by_pivot[32] = {0};
     const uint32_t v_pivots = orthogonal_space(span_, pivots_, n_, by_pivot);
     for (int b = 0; b < 32; ++b) columns_[b] = 0;
