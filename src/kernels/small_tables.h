@@ -39,7 +39,6 @@ struct FunctionProfile {
   int32_t weight = 0;
   int32_t degree = 0;
   int32_t max_walsh = 0;          // max |W(u)|
-  int32_t max_walsh_nonzero = 0;  // max |W(u)| over u != 0
   int32_t walsh_zero = 0;         // W(0)
   int32_t correlation_order = 0;  // largest t with W(u) = 0 for all u of weight 1..t
   int32_t immunity = 0;

@@ -151,13 +151,6 @@ VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_of(const ui
   else return spectrum_word(words[0], N);
 }
 
-// The same, called: from 7 variables on a spectrum costs far more than the
-// call, and its unrolled body held inline in a loop makes the unit that
-// compiles it several times slower to build.
-template <int N>
-VX_ATTR __attribute__((noinline)) SmallSpectrum spectrum_called(const uint64_t* words, bool lightest) noexcept {
-  return spectrum_of<N>(words, lightest);
-}
 
 // A bit set over the inputs of W words, in one vector (one word up to 6
 // variables); word() and clear() read and change one of its words.
@@ -374,54 +367,57 @@ VX_ATTR inline int32_t immunity_five(uint32_t table) noexcept {
   return annihilated_sixteen(table) ? 2 : 3;
 }
 
-// The items asked for of `count` functions of N <= 10 variables, function
-// i in words[i], into profiles[i], an item at a time over the whole run: N
-// fixed, so that every loop over a function's words unrolls, and each item's
-// loop holds its work inline, so that a vector of millions pays no call a
-// function. Each profile is written in place: the items not asked for keep
-// whatever they held.
+// The items asked for of one function of N <= 10 variables; N fixed, so
+// that every loop over its words unrolls. The profile is written in place:
+// the items not asked for keep whatever they held.
 template <int N>
-VX_ATTR inline void profiles_of(const uint64_t* const* words, std::size_t count, unsigned items,
-                                FunctionProfile* profiles) {
-  constexpr std::size_t size = N >= 6 ? std::size_t{1} << (N - 6) : 1;
+VX_ATTR __attribute__((always_inline)) inline void profile_of(const uint64_t* words, unsigned items,
+                                                              FunctionProfile& p) {
+  constexpr std::size_t count = N >= 6 ? std::size_t{1} << (N - 6) : 1;
   // Five variables have an immunity of their own, which needs neither the
   // weight, the degree nor the spectrum.
   constexpr unsigned immunity_needs = N == 5 ? 0u : unsigned{kProfileImmunity};
   if (items & (kProfileWeight | immunity_needs)) {
-    for (std::size_t i = 0; i < count; ++i) {
-      int weight = 0;
-      for (std::size_t k = 0; k < size; ++k) weight += ones(words[i][k]);
-      profiles[i].weight = weight;
-    }
+    int weight = 0;
+    for (std::size_t i = 0; i < count; ++i) weight += ones(words[i]);
+    p.weight = weight;
   }
   if (items & (kProfileDegree | immunity_needs)) {
-    for (std::size_t i = 0; i < count; ++i) {
-      uint64_t anf[size];
-      for (std::size_t k = 0; k < size; ++k) anf[k] = words[i][k];
-      mobius_packed(anf, N);
-      if constexpr (N <= 6) profiles[i].degree = small_tables::word_max_weight(anf[0] & ~uint64_t{1});
-      else profiles[i].degree = small_tables::packed_max_weight(anf, size);
-    }
+    uint64_t anf[count];
+    for (std::size_t i = 0; i < count; ++i) anf[i] = words[i];
+    mobius_packed(anf, N);
+    if constexpr (N <= 6) p.degree = small_tables::word_max_weight(anf[0] & ~uint64_t{1});
+    else p.degree = small_tables::packed_max_weight(anf, count);
   }
   if (items & (kProfileWalsh | immunity_needs)) {
-    const bool lightest = (items & kProfileCorrelation) != 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      SmallSpectrum s;
-      if constexpr (N >= 7) s = spectrum_called<N>(words[i], lightest);
-      else s = spectrum_of<N>(words[i], lightest);
-      FunctionProfile& p = profiles[i];
-      p.max_walsh = s.max_all;
-      p.max_walsh_nonzero = s.max_nonzero;
-      p.walsh_zero = s.at_zero;
-      p.correlation_order = s.lightest - 1;
-    }
+    const SmallSpectrum s = spectrum_of<N>(words, (items & kProfileCorrelation) != 0);
+    p.max_walsh = s.max_all;
+    p.walsh_zero = s.at_zero;
+    p.correlation_order = s.lightest - 1;
+    if (items & immunity_needs)
+      p.immunity = small_immunity(words, N, p.degree, static_cast<uint32_t>(p.weight), s.max_nonzero);
   }
-  if (items & kProfileImmunity) {
-    for (std::size_t i = 0; i < count; ++i) {
-      FunctionProfile& p = profiles[i];
-      if constexpr (N == 5) p.immunity = immunity_five(static_cast<uint32_t>(words[i][0]));
-      else p.immunity = small_immunity(words[i], N, p.degree, static_cast<uint32_t>(p.weight), p.max_walsh_nonzero);
-    }
+  if constexpr (N == 5)
+    if (items & kProfileImmunity) p.immunity = immunity_five(static_cast<uint32_t>(words[0]));
+}
+
+// Past 6 variables a function is worth a call: held inline in the loop over
+// a run, its larger body makes every unit that compiles it several times
+// slower to build, and runs no faster.
+template <int N>
+VX_ATTR __attribute__((noinline)) void profile_called(const uint64_t* words, unsigned items, FunctionProfile& p) {
+  profile_of<N>(words, items, p);
+}
+
+// A run of functions of N variables, in one loop with N fixed, so that a
+// vector of millions pays no dispatch a function, and up to 6 variables no
+// call either.
+template <int N>
+VX_ATTR inline void profiles_of(const uint64_t* const* words, std::size_t count, unsigned items,
+                                FunctionProfile* profiles) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if constexpr (N >= 7) profile_called<N>(words[i], items, profiles[i]);
+    else profile_of<N>(words[i], items, profiles[i]);
   }
 }
 
