@@ -151,7 +151,6 @@ VX_ATTR __attribute__((always_inline)) inline SmallSpectrum spectrum_of(const ui
   else return spectrum_word(words[0], N);
 }
 
-
 // A bit set over the inputs of W words, in one vector (one word up to 6
 // variables); word() and clear() read and change one of its words.
 template <int W> struct ColumnVector;
@@ -293,9 +292,9 @@ VX_ATTR inline bool has_annihilator(const uint64_t* side, uint32_t points, int n
 // Algebraic immunity of n <= 10 variables, of algebraic degree `degree`,
 // `weight` ones and largest |W(u)| over u != 0 `max_walsh_nonzero`.
 // Annihilators of f vanish on its support, those of f + 1 on its zeros.
-// The immunity is at most the degree and at
-// most ceil(n / 2); the highest candidate goes first, since for most
-// functions neither side has an annihilator there and that settles it.
+// The immunity is at most the degree and at most ceil(n / 2); the highest
+// candidate goes first, since for most functions neither side has an
+// annihilator there and that settles it.
 // Degree 1 comes from the spectrum: an affine u.x + c (u != 0) vanishes on
 // the support exactly when u.x is constant there, that is when
 // |W(u)| = 2 weight (W(u) is -2 times the sum of (-1)^(u.x) over the
