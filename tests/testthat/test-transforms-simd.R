@@ -1,8 +1,8 @@
 # The AVX2 kernels (where the CPU has AVX2) and the portable ones, against
 # each other and against level-by-level R versions, on shapes that straddle
 # the kernels' vector (8 entries), word (64), L1 sub-block (2^12 entries,
-# 2^11 words) and cache-block (2^16 entries, first high pass from 2^18;
-# 2^15 words, packed high pass from 2^22) sizes.
+# 2^11 words) and cache-block (2^15 entries, levels over whole regions from
+# 2^18; 2^15 words, packed high pass from 2^22) sizes.
 
 kernel_paths <- function() {
   if (identical(native("simdPath", "auto"), "avx2")) c("avx2", "portable") else "portable"
@@ -129,11 +129,13 @@ literal_summary <- function(w, n) {
   c(max(abs(w)), w[1], if (length(nonzero) == 0) n else min(nonzero) - 1L)
 }
 
-# Up to 2^22 entries the first pass runs its blocks in place, beyond through
-# a scratch. Past 2^22 entries the highest levels no longer stream in place: at 2^23
-# the top level runs on its own, at 2^24 the top two; at 2^25 and 2^26 all
-# levels above the fused ones go through one tile pass, and from 2^27 on the
-# near ones stream again before the tiles take the top five.
+# Up to 2^22 entries the first pass builds its regions of 2^21 entries in
+# place; beyond, each region is built in the place of the last one and its
+# top three levels store it to its own. The levels above the regions stream
+# in place, one at 2^22, two at 2^23, three at 2^24; at 2^25 and 2^26 the
+# top one or two follow on their own, and at 2^27 all six go through one
+# tile pass. With a fold the regions stop three levels short, so that the
+# tile pass hands it its rows, and are built in place.
 # f(x) = g(low 10 bits) XOR h(high bits) has the spectrum W_g(u_low) *
 # W_h(u_high), known from two small transforms; h random, so that a tile
 # row put back in the wrong place shows. Its algebraic normal form is g's at

@@ -153,7 +153,7 @@ VX_ATTR void high_pass(T* p, int log_size, int from, int K, std::size_t max_cols
   }
 }
 
-// Partners less than kDirectBytes apart are streamed in place, up to three
+// Partners less than direct_bytes() apart are streamed in place, up to three
 // levels a pass with eight rows in registers: eight sequential streams are
 // what the hardware prefetcher follows best, and a region of 2^to entries,
 // all that the levels below to mix, is small enough to stay in L3 from one
@@ -162,7 +162,14 @@ VX_ATTR void high_pass(T* p, int log_size, int from, int K, std::size_t max_cols
 // through tiles, which read and write each row in one run. A sink that does
 // not write back in place gets its last (up to) three levels from a tile
 // pass, as whole rows from cache.
-constexpr std::size_t kDirectBytes = std::size_t{1} << 24;
+// 32-bit tables arrive here with their levels below 2^21 done region by
+// region; their next three levels, partners up to 32 MiB apart, stream in
+// one pass in half the time of a streamed level and a pass of the last two
+// (n = 24), so their limit is higher.
+template <class T>
+constexpr std::size_t direct_bytes() {
+  return sizeof(T) == 4 ? std::size_t{1} << 26 : std::size_t{1} << 24;
+}
 
 // Whether a sink puts rows back where the pass read them, so that the last
 // levels may stream in place too.
@@ -174,7 +181,7 @@ constexpr bool in_place(const Sink&) { return false; }
 // Where the streamed levels from `from` on end.
 template <class T>
 inline int direct_end(int log_size, int from, bool keep_last) {
-  const int stream_log = static_cast<int>(__builtin_ctzll(kDirectBytes / sizeof(T)));
+  const int stream_log = static_cast<int>(__builtin_ctzll(direct_bytes<T>() / sizeof(T)));
   const int left = log_size - from;
   int end = keep_last ? log_size - (left < 3 ? left : 3) : log_size;
   if (end > stream_log) end = stream_log;

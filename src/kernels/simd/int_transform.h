@@ -40,24 +40,30 @@ inline constexpr SignSpectra kSignSpectra = make_sign_spectra();
 namespace vantrix {
 namespace VX_NS {
 
-// Tables up to 2^17 entries (512 KiB) stay in L2 and run in place. Larger
-// ones run their first pass in blocks of 2^16 entries. Up to 2^22 entries
-// (16 MiB: the table and its input fit in L3) each block runs in place, its
-// result lines asked for ahead with its input. Beyond, each block runs
-// inside a scratch that stays in L2, only the block's last two levels
-// storing to the result, whose lines are then written once, whole: for
-// result lines that come from memory that is faster (n = 24, 26: 0.95x),
-// from L3 slower (n = 18 .. 22: 1.05x .. 1.15x). The high levels reuse the
-// scratch for their tiles; at most 2^8 rows a tile pass keeps each tile row
-// (kTileBytes / 2^8) eight lines long, and each run handed to a fold 128
-// coefficients long.
+// Tables up to 2^17 entries (512 KiB) stay in L2 and run in place, in one
+// block. Larger ones run their first pass in blocks of 2^15 entries (128
+// KiB, which leaves L2 room for the input streaming in): levels 0..11 a
+// 16 KiB sub-block at a time in L1, then 12..14 in one pass over the block
+// (blocks of 2^16 need two passes over L2 for their top four levels).
+// The blocks are grouped in regions of up to 2^21 entries (8 MiB), which
+// stay in L3 while levels 15..20 run over each region right after its
+// blocks, two passes of three.
+// Tables of more than 2^kStagedLog entries (16 MiB: with their input they
+// no longer fit in L3) build every region in the place of the last one,
+// whose lines then stay cached from one region to the next, and the
+// region's last three levels store it to its own place past the caches:
+// each result line is written once, whole, and never read from memory
+// first (n = 23 .. 28: 0.86x .. 0.9x). A fold's work buffer is fresh, its
+// pages zeroed by the system as they are first touched, which leaves
+// nothing to gain that way, so a fold builds its regions in place.
+// The high levels use a scratch of their own for their tiles; at most 2^8
+// rows a tile pass keeps each tile row (kTileBytes / 2^8) eight lines long,
+// and each run handed to a fold 128 coefficients long.
 constexpr int kWholeLog = 17;
-constexpr int kInPlaceLog = 22;
-constexpr int kBlockLog = 16;
+constexpr int kBlockLog = 15;
+constexpr int kRegionLog = 21;
+constexpr int kStagedLog = 22;
 constexpr int kMaxHigh = 8;
-// The levels from kBlockLog to kFusedLog run region by region (2 MiB each)
-// right after the region's blocks, which are then still in cache.
-constexpr int kFusedLog = 19;
 constexpr std::size_t kScratchInts = std::size_t{1} << 17;
 // The first pass's sub-blocks of 2^12 entries (kL1Bytes).
 constexpr int kL1IntsLog = 12;
@@ -164,52 +170,82 @@ struct FoldSink {
   }
 };
 
-// Levels 0..b-1 (b = n up to kWholeLog, else kBlockLog) of every block of
-// 2^b entries, from source into out: in place in out for tables of up to
-// 2^kInPlaceLog entries, else through buffer (2^b entries).
+// Levels 0..b-1 of every block of 2^b entries of the source's entries
+// begin..end-1, in place in work, where entry begin goes to work[0].
 template <class Op, class Source>
-VX_ATTR void first_pass(const Source& source, int n, uint32_t* out, uint32_t* buffer,
-                        std::size_t begin, std::size_t end, StopPoller& poller) {
-  const int b = n <= kWholeLog ? n : kBlockLog;
+VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t begin, std::size_t end,
+                        StopPoller& poller) {
   const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
-  const std::size_t size = std::size_t{1} << n, block = std::size_t{1} << b;
-  const std::size_t sub = std::size_t{1} << l1;
-  const bool in_place = n <= kInPlaceLog;
+  const std::size_t block = std::size_t{1} << b, sub = std::size_t{1} << l1;
   for (std::size_t blk = begin; blk < end; blk += block) {
-    uint32_t* work = in_place ? out + blk : buffer;
+    uint32_t* at_block = work + (blk - begin);
     for (std::size_t s = 0; s < block; s += sub) {
-      // The input two sub-blocks ahead (and, in place, the result lines it
-      // will go to) are requested now, so that memory works while the
-      // levels below run in cache. Through the buffer the result lines are
-      // not: asked for early they only crowd the buffer out of L2.
+      // The input two sub-blocks ahead, and the lines it will go to, are
+      // requested now, so that memory works while the levels below run in
+      // cache.
       const std::size_t at = blk + s;
-      const bool ahead = at + 2 * sub < size;
+      const bool ahead = at + 2 * sub < end;
       for (std::size_t x = 0; x < sub; x += 64) {
         if (ahead)
           for (std::size_t l = 0; l < 64; l += kIntsPerLine) {
             source.prefetch(at + x + 2 * sub + l);
-            if (in_place) __builtin_prefetch(out + at + x + 2 * sub + l, 1, 3);
+            __builtin_prefetch(at_block + s + x + 2 * sub + l, 1, 3);
           }
-        source.leaf64(at + x, work + s + x);
+        source.leaf64(at + x, at_block + s + x);
       }
-      levels<Op, vu, uint32_t>(work + s, sub, 6, l1);
+      levels<Op, vu, uint32_t>(at_block + s, sub, 6, l1);
     }
-    if (in_place) {
-      levels<Op, vu, uint32_t>(work, block, l1, b);
-    } else {
-      levels<Op, vu, uint32_t>(work, block, l1, b - 2);
-      cross_to<Op, vu, uint32_t, 2>(work, out + blk, block, block >> 2, block >> 2);
-    }
+    levels<Op, vu, uint32_t>(at_block, block, l1, b);
     poller.done(block);
   }
+}
+
+// Levels from..from+L-1 (partners h apart) of size entries, from work to
+// dst, past the caches where dst is aligned for it. A few columns at a time
+// go through a small tile first, so that each row of dst is written a run
+// of whole lines at a time: eight streams of single vectors would flush
+// their write-combining buffers half full (n = 24: 0.7x).
+template <class Op, int L>
+VX_ATTR void tiled_levels_out(const uint32_t* work, uint32_t* dst, std::size_t size, std::size_t h) {
+  constexpr int rows = 1 << L;
+  constexpr std::size_t cols = 256;
+  const bool stream = (reinterpret_cast<std::uintptr_t>(dst) & (sizeof(vu) - 1)) == 0;
+  alignas(64) uint32_t tile[rows * cols];
+  for (std::size_t g = 0; g < size; g += h << L)
+    for (std::size_t c = g; c < g + h; c += cols) {
+      for (std::size_t o = 0; o < cols; o += lanes) {
+        vu r[rows];
+#pragma GCC unroll 8
+        for (int k = 0; k < rows; ++k) r[k] = load<vu>(work + c + o + k * h);
+        radix<Op, L>(r);
+#pragma GCC unroll 8
+        for (int k = 0; k < rows; ++k) store(tile + k * cols + o, r[k]);
+      }
+      for (int k = 0; k < rows; ++k)
+        for (std::size_t o = 0; o < cols; o += lanes)
+          put(dst + c + k * h + o, load<vu>(tile + k * cols + o), stream);
+    }
+}
+
+// Levels from..to-1 (to - from >= 1) of a region of 2^to entries in work,
+// the last (up to) three of them stored to dst.
+template <class Op>
+VX_ATTR void region_levels_to(uint32_t* work, uint32_t* dst, int from, int to, StopPoller& poller) {
+  const int last = to - from < 3 ? to - from : 3;
+  const std::size_t size = std::size_t{1} << to, h = std::size_t{1} << (to - last);
+  levels<Op, vu, uint32_t>(work, size, from, to - last);
+  if (last == 3) tiled_levels_out<Op, 3>(work, dst, size, h);
+  else if (last == 2) tiled_levels_out<Op, 2>(work, dst, size, h);
+  else tiled_levels_out<Op, 1>(work, dst, size, h);
+  poller.done(size * static_cast<std::size_t>((to - from + 2) / 3));
 }
 
 // Whether the high levels above the fused ones (count of them) stream their
 // near levels in place before the tile passes. Six or seven go faster in a
 // single tile pass, rows of 2 or 1 KiB, than in a streamed pass and a tile
-// pass over memory (n = 25, 26: 0.93x, 0.96x); fewer stream faster, with
-// their last levels from L3; with eight, rows of 512 B are too short for
-// memory to stream.
+// pass over memory (0.93x, 0.96x, measured with regions of 2^19; into a
+// fold at n = 28 0.9x); fewer stream faster; with eight, rows of 512 B are
+// too short for memory to stream.
 inline bool stream_near_levels(int count) { return count < 6 || count > 7; }
 
 // The whole transform of 2^n entries (n >= 6) from source into result; with
@@ -222,21 +258,27 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   StopPoller poller(stop);
   const std::size_t size = std::size_t{1} << n;
   if (n <= kWholeLog) {
-    first_pass<Op>(source, n, out, nullptr, 0, size, poller);
+    first_pass<Op>(source, n, out, 0, size, poller);
     // The first pass was the only one; its table is still in cache.
     if (fold != nullptr) (*fold)(0, result, size);
     return;
   }
-  std::vector<uint32_t> scratch(kScratchInts);
-  // Each region of 2^fused entries gets its streamed levels right after its
-  // blocks; a fold keeps its last three levels for the tile pass.
-  int fused = n < kFusedLog ? n : kFusedLog;
+  // Each region gets its levels above the blocks right after its blocks; a
+  // fold keeps its last three levels for the tile pass.
+  int fused = n < kRegionLog ? n : kRegionLog;
   if (fold != nullptr && fused > n - 3) fused = n - 3 > kBlockLog ? n - 3 : kBlockLog;
   const std::size_t region = std::size_t{1} << fused;
+  const std::size_t regions = size >> fused;
+  const bool staged = fold == nullptr && n > kStagedLog && fused > kBlockLog;
+  const std::size_t last_region = size - region;
   for (std::size_t r = 0; r < size; r += region) {
-    first_pass<Op>(source, n, out, scratch.data(), r, r + region, poller);
-    if (fused > kBlockLog) direct_levels<Op, vu, uint32_t>(out + r, fused, kBlockLog, fused, poller);
+    uint32_t* work = staged ? out + last_region : out + r;
+    first_pass<Op>(source, kBlockLog, work, r, r + region, poller);
+    if (staged && r != last_region) region_levels_to<Op>(work, out + r, kBlockLog, fused, poller);
+    else if (fused > kBlockLog) direct_levels<Op, vu, uint32_t>(work, fused, kBlockLog, fused, poller);
   }
+  if (staged) store_fence();
+  std::vector<uint32_t> scratch(kScratchInts);
   if (fold == nullptr) {
     WriteBack<vu, uint32_t> last{out, false};
     high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
@@ -244,7 +286,7 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   } else {
     FoldSink last{*fold};
     high_levels<Op, vu, uint32_t>(out, n, fused, kMaxHigh, scratch.data(), kScratchInts, last,
-                                  poller);
+                                  poller, stream_near_levels(n - fused));
   }
 }
 
