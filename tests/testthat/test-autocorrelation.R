@@ -255,14 +255,17 @@ test_that("every Delta transforms back to W^2 on both sides of the first block (
 test_that("the sum of squares stays exact past 2^53 in both kernel sets", {
   # f(x) = g(x1..xk) with n variables: every W and Delta of f is 2^(n-k)
   # times one of g, so the sum is 2^(3(n-k)) times that of g. The cases
-  # straddle the magnitude 2^15 at which the fold leaves its short products
-  # (an affine g puts 2^15 itself in one run), and the last is beyond 2^53
-  # yet a double, with squares of W up to 2^42.
+  # straddle the magnitude 2^16 at which the fold leaves its short products
+  # (an affine g puts 2^15 and 2^16 themselves in one run), and the last is
+  # beyond 2^53 yet a double, with squares of W up to 2^42.
   set.seed(5)
   x6 <- 0:63
+  affine <- bit_count(bitwAnd(x6, 37L)) %% 2L
   cases <- list(
-    list(n = 15, g = bit_count(bitwAnd(x6, 37L)) %% 2L),
+    list(n = 15, g = affine),
+    list(n = 16, g = affine),
     list(n = 16, g = sample(0:1, 64, replace = TRUE)),
+    list(n = 17, g = sample(0:1, 64, replace = TRUE)),
     list(n = 21, g = sample(0:1, 64, replace = TRUE))
   )
   for (case in cases) {

@@ -142,10 +142,14 @@ VX_ATTR inline void magnitude_range(const int32_t* w, std::size_t count, Spectru
 // bits go into the sums of acc; a spectrum of 2^30 entries adds no more
 // than 2^28 times to them.
 //
-// A run whose magnitudes all stay below 2^15 (every run up to n = 14, and
-// most of a random function's up to n = 28) has squares below 2^30, taken in
-// 32-bit lanes, and fourth powers below 2^60, one product each: it is tried
-// that way first, and its sums kept only if it was such a run.
+// A run whose magnitudes all stay below 2^16 (every run up to n = 16, and
+// nearly every one of a random function's up to n = 28, whose |W| are near
+// 2^(n/2)) has squares below 2^32, taken in 32-bit lanes, and fourth powers
+// below 2^64, one product each, whose halves of 32 bits go straight into
+// the sums: it is tried that way first, and its sums kept only if it was
+// such a run. (Below 2^15 the products could be summed before they are
+// split, but at n = 28 nearly every run of a random function would then
+// take both ways.)
 VX_ATTR inline void spectrum_moments(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept {
   constexpr std::size_t flush_every = 7 * lanes;
   vu largest = load<vu>(acc.largest), least = load<vu>(acc.least_below);
@@ -155,23 +159,19 @@ VX_ATTR inline void spectrum_moments(const int32_t* w, std::size_t count, Spectr
     vu small_largest = largest, small_least = least;
     vq small_low = ll_low, small_high = ll_high;
     vu wide = vu{};
-    for (std::size_t j = 0; j < count;) {
-      const std::size_t end = count - j > flush_every ? j + flush_every : count;
-      vq ll = vq{};
-      for (; j < end; j += lanes) {
-        const vi x = load<vi>(w + j);
-        const vu m = (vu)(x < 0 ? -x : x);
-        small_largest = m > small_largest ? m : small_largest;
-        const vu below = m - 1u;
-        small_least = below < small_least ? below : small_least;
-        wide |= m;
-        const vq sq = (vq)(m * m);
-        ll += mul_low(sq, sq) + mul_low(sq >> 32, sq >> 32);
-      }
-      small_low += ll & low_half;
-      small_high += ll >> 32;
+    for (std::size_t j = 0; j < count; j += lanes) {
+      const vi x = load<vi>(w + j);
+      const vu m = (vu)(x < 0 ? -x : x);
+      small_largest = m > small_largest ? m : small_largest;
+      const vu below = m - 1u;
+      small_least = below < small_least ? below : small_least;
+      wide |= m;
+      const vq sq = (vq)(m * m);
+      const vq even = mul_low(sq, sq), odd = mul_low(sq >> 32, sq >> 32);
+      small_low += (even & low_half) + (odd & low_half);
+      small_high += (even >> 32) + (odd >> 32);
     }
-    if (!any_lane(wide >> 15)) {
+    if (!any_lane(wide >> 16)) {
       store(acc.largest, small_largest);
       store(acc.least_below, small_least);
       store(acc.parts[4], small_low);
