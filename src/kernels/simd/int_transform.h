@@ -209,21 +209,11 @@ template <class Op, int L>
 VX_ATTR void tiled_levels_out(const uint32_t* work, uint32_t* dst, std::size_t size, std::size_t h) {
   constexpr int rows = 1 << L;
   constexpr std::size_t cols = 256;
-  const bool stream = (reinterpret_cast<std::uintptr_t>(dst) & (sizeof(vu) - 1)) == 0;
   alignas(64) uint32_t tile[rows * cols];
   for (std::size_t g = 0; g < size; g += h << L)
     for (std::size_t c = g; c < g + h; c += cols) {
-      for (std::size_t o = 0; o < cols; o += lanes) {
-        vu r[rows];
-#pragma GCC unroll 8
-        for (int k = 0; k < rows; ++k) r[k] = load<vu>(work + c + o + k * h);
-        radix<Op, L>(r);
-#pragma GCC unroll 8
-        for (int k = 0; k < rows; ++k) store(tile + k * cols + o, r[k]);
-      }
-      for (int k = 0; k < rows; ++k)
-        for (std::size_t o = 0; o < cols; o += lanes)
-          put(dst + c + k * h + o, load<vu>(tile + k * cols + o), stream);
+      radix_columns<Op, vu, uint32_t, L>(work, c, h, cols, tile, 0);
+      for (int k = 0; k < rows; ++k) put_row<vu>(dst + c + k * h, tile + k * cols, cols, true);
     }
 }
 

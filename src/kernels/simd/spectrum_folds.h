@@ -91,14 +91,21 @@ VX_ATTR inline void add_square_parts(vq s, vq& hh, vq& hl, vq& ll) {
 #endif
 }
 
-// One vector of coefficients into the parts of the fourth powers, the
-// largest magnitude and the least magnitude less one (0 wraps to the top).
-VX_ATTR inline void add_moments(const int32_t* w, vq& hh, vq& hl, vq& ll, vu& largest, vu& least) {
+// The magnitudes of one vector of coefficients, taken into the largest
+// magnitude and the least magnitude less one (0 wraps to the top).
+VX_ATTR inline vu magnitudes(const int32_t* w, vu& largest, vu& least) {
   const vi x = load<vi>(w);
   const vu m = (vu)(x < 0 ? -x : x);
   largest = m > largest ? m : largest;
   const vu below = m - 1u;
   least = below < least ? below : least;
+  return m;
+}
+
+// One vector of coefficients into the parts of the fourth powers and the
+// magnitudes' range.
+VX_ATTR inline void add_moments(const int32_t* w, vq& hh, vq& hl, vq& ll, vu& largest, vu& least) {
+  const vu m = magnitudes(w, largest, least);
   vq even, odd;
   squares_of_pairs(m, even, odd);
   add_square_parts(even, hh, hl, ll);
@@ -125,13 +132,7 @@ VX_ATTR inline vq mul_low(vq a, vq b) {
 // a multiple of one vector of 32-bit lanes.
 VX_ATTR inline void magnitude_range(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept {
   vu largest = load<vu>(acc.largest), least = load<vu>(acc.least_below);
-  for (std::size_t j = 0; j < count; j += lanes) {
-    const vi x = load<vi>(w + j);
-    const vu m = (vu)(x < 0 ? -x : x);
-    largest = m > largest ? m : largest;
-    const vu below = m - 1u;
-    least = below < least ? below : least;
-  }
+  for (std::size_t j = 0; j < count; j += lanes) magnitudes(w + j, largest, least);
   store(acc.largest, largest);
   store(acc.least_below, least);
 }
@@ -160,11 +161,7 @@ VX_ATTR inline void spectrum_moments(const int32_t* w, std::size_t count, Spectr
     vq small_low = ll_low, small_high = ll_high;
     vu wide = vu{};
     for (std::size_t j = 0; j < count; j += lanes) {
-      const vi x = load<vi>(w + j);
-      const vu m = (vu)(x < 0 ? -x : x);
-      small_largest = m > small_largest ? m : small_largest;
-      const vu below = m - 1u;
-      small_least = below < small_least ? below : small_least;
+      const vu m = magnitudes(w + j, small_largest, small_least);
       wide |= m;
       const vq sq = (vq)(m * m);
       const vq even = mul_low(sq, sq), odd = mul_low(sq >> 32, sq >> 32);

@@ -92,17 +92,7 @@ VX_ATTR void levels_out(const uint64_t* src, uint64_t* low, uint64_t* high, std:
   static_assert(L >= 1 && run % per_line == 0 && run % wide_lanes == 0, "two halves, whole lines a run");
   alignas(32) uint64_t staged[count * run];
   for (std::size_t c = 0; c < h; c += run) {
-    for (std::size_t o = 0; o < run; o += wide_lanes) {
-      if (o % per_line == 0)
-#pragma GCC unroll 8
-        for (int k = 0; k < count; ++k) __builtin_prefetch(src + c + o + k * h + kSquaresOutAhead, 0, 3);
-      vq r[count];
-#pragma GCC unroll 8
-      for (int k = 0; k < count; ++k) r[k] = load<vq>(src + c + o + k * h);
-      radix<WalshOp, L>(r);
-#pragma GCC unroll 8
-      for (int k = 0; k < count; ++k) store(staged + k * run + o, r[k]);
-    }
+    radix_columns<WalshOp, vq, uint64_t, L>(src, c, h, run, staged, kSquaresOutAhead);
     for (int k = 0; k < count / 2; ++k) put_row<vq>(low + c + k * h, staged + k * run, run, stream);
     for (int k = 0; k < count / 2; ++k)
       put_row<vq>(high + c + k * h, staged + (count / 2 + k) * run, run, stream);
