@@ -9,10 +9,10 @@
 #' \eqn{\Delta(a) = \sum_x (-1)^{f(x) + f(x \oplus a)}}{Delta(a) = sum over x of (-1)^(f(x) + f(x xor a))}:
 #' `2^n` minus twice the weight of the derivative of `f` in direction `a`.
 #' It is computed exactly for every `n` up to 30 as the Walsh-Hadamard
-#' transform of the squared Walsh spectrum, divided by `2^n`, in 64-bit
-#' integers; beside the returned vector, which holds half of the partial
-#' sums on the way, the working memory is `2^n` 32-bit integers (4 bytes an
-#' input, 4 GiB at `n = 30`).
+#' transform of the squared Walsh spectrum, divided by `2^n`, taken modulo
+#' the prime `2^31 - 1`: every \eqn{\Delta(a)}{Delta(a)} is even and at most
+#' `2^30` in magnitude, so its residue gives it exactly. Both transforms run
+#' in the returned vector itself, with no other memory of size `2^n`.
 #'
 #' @param f A `boolean_function`.
 #' @return An integer vector of `2^n` entries, entry `a + 1` being
@@ -48,9 +48,10 @@ autocorrelation_one <- function(f) {
 #'   0 when some `a` of weight 1 already fails, and `n` when none of any
 #'   weight does (bent functions). With `n = 0` it is 0.
 #'
-#' The first and last run the full 64-bit transform of [autocorrelation()]
-#' in scratch memory and keep two numbers; the sum of squares needs only the
-#' Walsh spectrum. None of them makes a vector of `2^n` in R.
+#' The first and last run the full transform of [autocorrelation()] in
+#' `2^n` 32-bit integers of scratch memory (4 bytes an input, 4 GiB at
+#' `n = 30`) and keep two numbers; the sum of squares needs only the Walsh
+#' spectrum. None of them makes a vector of `2^n` in R.
 #'
 #' @inheritParams autocorrelation
 #' @return One value a function (`NA` for a missing element), computed for

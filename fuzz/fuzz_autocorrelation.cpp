@@ -1,10 +1,11 @@
 // libFuzzer harness for the autocorrelation family: the autocorrelation by
-// the 64-bit transform of the squares, its two indicators, the folds of the
-// Walsh spectrum (sum of W^4, largest and least nonzero |W|) and the space
-// of linear structures, all folded from the transform's last pass. Each is
-// checked against a plain version (a butterfly in 64 bits, the defining
-// sums for small n, the derivatives themselves), under the kernel set the
-// input picks; any disagreement traps, so libFuzzer keeps the input.
+// the transform of the squares modulo 2^31 - 1, its two indicators, the
+// folds of the Walsh spectrum (sum of W^4, largest and least nonzero |W|)
+// and the space of linear structures, all folded from the transform's last
+// pass. Each is checked against a plain version (a butterfly in 64 bits,
+// the defining sums for small n, the derivatives themselves), under the
+// kernel set the input picks; any disagreement traps, so libFuzzer keeps
+// the input.
 //
 //   clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
 //     fuzz/fuzz_autocorrelation.cpp -o fuzz_autocorrelation
@@ -22,8 +23,8 @@ namespace {
 using fuzz::require;
 using fuzz::Source;
 
-// Most inputs are small; one in eight reaches past the first pass of the
-// 64-bit transform (n = 19, 20).
+// Most inputs are small; one in eight reaches past the transforms' cached
+// first pass (n = 18 .. 20).
 int variable_count(uint8_t b) { return b < 224 ? b % 13 : 13 + b % 8; }
 
 // The defining sums are checked up to here.

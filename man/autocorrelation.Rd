@@ -19,10 +19,10 @@ The autocorrelation of \code{f} at \code{a} is
 \eqn{\Delta(a) = \sum_x (-1)^{f(x) + f(x \oplus a)}}{Delta(a) = sum over x of (-1)^(f(x) + f(x xor a))}:
 \code{2^n} minus twice the weight of the derivative of \code{f} in direction \code{a}.
 It is computed exactly for every \code{n} up to 30 as the Walsh-Hadamard
-transform of the squared Walsh spectrum, divided by \code{2^n}, in 64-bit
-integers; beside the returned vector, which holds half of the partial
-sums on the way, the working memory is \code{2^n} 32-bit integers (4 bytes an
-input, 4 GiB at \code{n = 30}).
+transform of the squared Walsh spectrum, divided by \code{2^n}, taken modulo
+the prime \code{2^31 - 1}: every \eqn{\Delta(a)}{Delta(a)} is even and at most
+\code{2^30} in magnitude, so its residue gives it exactly. Both transforms run
+in the returned vector itself, with no other memory of size \code{2^n}.
 }
 \examples{
 autocorrelation(boolean_function("e8"))

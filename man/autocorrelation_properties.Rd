@@ -40,9 +40,10 @@ weight does (bent functions). With \code{n = 0} it is 0.
 }
 }
 \details{
-The first and last run the full 64-bit transform of \code{\link[=autocorrelation]{autocorrelation()}}
-in scratch memory and keep two numbers; the sum of squares needs only the
-Walsh spectrum. None of them makes a vector of \code{2^n} in R.
+The first and last run the full transform of \code{\link[=autocorrelation]{autocorrelation()}} in
+\code{2^n} 32-bit integers of scratch memory (4 bytes an input, 4 GiB at
+\code{n = 30}) and keep two numbers; the sum of squares needs only the Walsh
+spectrum. None of them makes a vector of \code{2^n} in R.
 }
 \examples{
 majority <- boolean_function("e8")

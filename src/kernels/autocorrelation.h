@@ -8,14 +8,12 @@
 // last pass hands the finished spectrum to a fold (sink.h) run by run, so no
 // spectrum is stored unless the fold stores it. Delta(a) = sum over x of
 // (-1)^(f(x) + f(x + a)) is the Walsh-Hadamard transform of W^2 divided by
-// 2^n, run in 64-bit lanes (simd/squares_transform.h). Its 2^n entries of 8
-// bytes take two tables of 4 * 2^n bytes: the 32-bit transform works in the
-// one (the result itself, when Delta is stored) and leaves the spectrum in
-// the other, which the squares then overwrite from below.
+// 2^n, taken modulo 2^31 - 1 (simd/modular_autocorrelation.h): both
+// transforms run in one table of 2^n 32-bit entries, the result itself when
+// Delta is stored.
 #ifndef VANTRIX_KERNELS_AUTOCORRELATION_H
 #define VANTRIX_KERNELS_AUTOCORRELATION_H
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -91,8 +89,8 @@ inline void walsh_fold_packed(const unsigned char* bits, int n, const Coefficien
 
 // Delta of a packed table: stored as out[a] when out is given (2^n
 // entries), else each Delta(a) handed to fold once, as a 32-bit value
-// (|Delta| <= 2^n), in runs as sink.h describes. Holds 2^(n - 1) int64_t
-// of scratch with out given, else 2^n. Throws std::bad_alloc or Interrupted.
+// (|Delta| <= 2^n), in runs as sink.h describes. Holds 2^n int32_t of
+// scratch when out is not given. Throws std::bad_alloc or Interrupted.
 inline void autocorrelation_of_packed(const unsigned char* bits, int n, int32_t* out,
                                       const CoefficientSink* fold, const StopCheck& stop) {
   const std::size_t size = table_size(n);
@@ -110,13 +108,14 @@ inline void autocorrelation_of_packed(const unsigned char* bits, int n, int32_t*
     else (*fold)(0, d, size);
     return;
   }
-  // Aligned to 32 bytes, so that the stores can bypass the caches; with out
-  // given, out holds the other half of the partial sums.
-  const std::size_t entries = out != nullptr ? size / 2 : size;
-  std::unique_ptr<int64_t[]> held(new int64_t[entries + 4]);
-  int64_t* buffer = held.get() + (4 - (reinterpret_cast<std::uintptr_t>(held.get()) % 32) / 8) % 4;
-  prefer_huge_pages(buffer, entries * sizeof(int64_t));
-  kernels().autocorrelation(words.data(), n, buffer, out, fold, stop);
+  if (out != nullptr) {
+    kernels().autocorrelation(words.data(), n, nullptr, out, nullptr, stop);
+    return;
+  }
+  // Left uninitialised: the transform writes every entry before it reads it.
+  std::unique_ptr<int32_t[]> work(new int32_t[size]);
+  prefer_huge_pages(work.get(), size * sizeof(int32_t));
+  kernels().autocorrelation(words.data(), n, work.get(), nullptr, fold, stop);
 }
 
 inline void autocorrelation_fold(const unsigned char* bits, int n, const CoefficientSink& fold,

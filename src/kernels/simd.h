@@ -38,7 +38,7 @@
 #include "simd/elementwise.h"
 #include "simd/small_functions.h"
 #include "simd/spectrum_folds.h"
-#include "simd/squares_transform.h"
+#include "simd/modular_autocorrelation.h"
 #include "simd/word_levels.h"
 #include "simd/block_products.h"
 #undef VX_NS
@@ -57,7 +57,7 @@
 #include "simd/elementwise.h"
 #include "simd/small_functions.h"
 #include "simd/spectrum_folds.h"
-#include "simd/squares_transform.h"
+#include "simd/modular_autocorrelation.h"
 #include "simd/word_levels.h"
 #include "simd/block_products.h"
 #undef VX_NS
@@ -90,7 +90,7 @@ struct Kernels {
   void (*magnitude_range)(const int32_t* w, std::size_t count, SpectrumMoments& acc) noexcept;
   std::size_t (*off_syndrome)(const int32_t* w, std::size_t count, std::size_t first, uint32_t start,
                               const uint32_t* columns) noexcept;
-  void (*autocorrelation)(const uint64_t* words, int n, int64_t* buffer, int32_t* out,
+  void (*autocorrelation)(const uint64_t* words, int n, int32_t* work, int32_t* out,
                           const CoefficientSink* fold, const StopCheck& stop);
   void (*word_levels)(uint64_t* a, std::size_t words, int lo, int hi, bool up);
   void (*and_bits)(uint64_t* a, const uint64_t* bits, std::size_t words);

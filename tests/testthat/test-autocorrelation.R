@@ -205,8 +205,8 @@ test_that("both kernel sets fold every run length the spectra come in (n = 0 to 
 })
 
 test_that("both kernel sets agree past the cached blocks of both transforms (n = 19 to 21)", {
-  # From n = 19 the 64-bit transform runs a high pass and the rows of the
-  # Walsh transform's last pass are shorter than 256.
+  # From n = 18 both transforms hand their rows from a tile pass, and from
+  # n = 19 the rows of the Walsh transform's last pass are shorter than 256.
   set.seed(31)
   for (n in 19:21) {
     planted <- acref_planted_structures(n)
@@ -236,12 +236,13 @@ test_that("both kernel sets agree past the cached blocks of both transforms (n =
   }
 })
 
-test_that("every Delta transforms back to W^2 on both sides of the first block (n = 18 to 20)", {
-  # n = 18 runs in one cached block; from n = 19 the partial sums are two
-  # half tables (bit 17 of the index) whose rows meet again only in Delta,
-  # so an entry put in the wrong half or row shows here at every index.
+test_that("every Delta transforms back to W^2 past the first blocks (n = 17 to 20)", {
+  # n = 17 runs in one cached block; from n = 18 the residues go through
+  # blocks, regions and a tile pass, whose rows are converted to Delta as
+  # they are handed on, so an entry converted in the wrong place shows here
+  # at every index.
   set.seed(57)
-  for (n in 18:20) {
+  for (n in 17:20) {
     f <- random_boolean_function(n)
     w <- walsh_spectrum(f)
     for (set in kernel_sets()) on_kernel_set(set, {
