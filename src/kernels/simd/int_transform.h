@@ -240,7 +240,9 @@ inline bool stream_near_levels(int count) { return count < 6 || count > 7; }
 
 // The whole transform of 2^n entries (n >= 6) from source into result; with
 // fold set the finished coefficients go to it instead, and result is left
-// holding a partial transform.
+// holding a partial transform. The source may be result itself only with a
+// fold: without one, a table of more than 2^kStagedLog entries builds its
+// regions in the place of its last one before that is read.
 template <class Op, class Source>
 VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const CoefficientSink* fold,
                            const StopCheck& stop) {
@@ -258,7 +260,6 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   int fused = n < kRegionLog ? n : kRegionLog;
   if (fold != nullptr && fused > n - 3) fused = n - 3 > kBlockLog ? n - 3 : kBlockLog;
   const std::size_t region = std::size_t{1} << fused;
-  const std::size_t regions = size >> fused;
   const bool staged = fold == nullptr && n > kStagedLog && fused > kBlockLog;
   const std::size_t last_region = size - region;
   for (std::size_t r = 0; r < size; r += region) {
