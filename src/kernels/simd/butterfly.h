@@ -90,27 +90,6 @@ VX_ATTR void cross_to(const T* src, T* dst, std::size_t size, std::size_t h, std
     }
 }
 
-// The L levels between 2^L rows h apart, over the columns c..c+cols-1 of
-// each, from src into tile (row k at tile + k * cols); with ahead > 0 each
-// row's line that many entries on is asked for once a line.
-template <class Op, class V, class T, int L>
-VX_ATTR void radix_columns(const T* src, std::size_t c, std::size_t h, std::size_t cols, T* tile,
-                           std::size_t ahead) {
-  constexpr std::size_t step = sizeof(V) / sizeof(T), per_line = 64 / sizeof(T);
-  constexpr int count = 1 << L;
-  for (std::size_t o = 0; o < cols; o += step) {
-    if (ahead != 0 && o % per_line == 0)
-#pragma GCC unroll 8
-      for (int k = 0; k < count; ++k) __builtin_prefetch(src + c + o + k * h + ahead, 0, 3);
-    V r[count];
-#pragma GCC unroll 8
-    for (int k = 0; k < count; ++k) r[k] = load<V>(src + c + o + k * h);
-    radix<Op, L>(r);
-#pragma GCC unroll 8
-    for (int k = 0; k < count; ++k) store(tile + k * cols + o, r[k]);
-  }
-}
-
 template <class Op, class V, class T, int L>
 VX_ATTR void cross(T* p, std::size_t size, std::size_t h) {
   cross_to<Op, V, T, L>(p, p, size, h, h);

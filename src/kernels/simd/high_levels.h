@@ -220,9 +220,9 @@ VX_ATTR void top_levels(T* p, int log_size, int from, StopPoller& poller) {
 // (scratch_size entries, a tile of kTileBytes at most), each row of a tile at
 // least a cache line (2^max_high lines fit in kTileBytes). The last pass
 // hands its rows to last_sink; the others write them back in place. With
-// stream_near false every level goes through tiles: for 64-bit entries into
-// a folding sink, one tile pass over all the levels beats a streamed pass
-// and a tile pass (the squares of the autocorrelation, n = 24 .. 26: 0.71x).
+// stream_near false every level goes through tiles: six or seven levels go
+// faster in one tile pass than in a streamed pass and a tile pass (see
+// stream_near_levels in int_transform.h).
 template <class Op, class V, class T, class Sink>
 VX_ATTR void high_levels(T* p, int log_size, int from, int max_high, T* scratch,
                          std::size_t scratch_size, Sink& last_sink, StopPoller& poller,

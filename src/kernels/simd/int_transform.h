@@ -212,7 +212,14 @@ VX_ATTR void tiled_levels_out(const uint32_t* work, uint32_t* dst, std::size_t s
   alignas(64) uint32_t tile[rows * cols];
   for (std::size_t g = 0; g < size; g += h << L)
     for (std::size_t c = g; c < g + h; c += cols) {
-      radix_columns<Op, vu, uint32_t, L>(work, c, h, cols, tile, 0);
+      for (std::size_t o = 0; o < cols; o += lanes) {
+        vu r[rows];
+#pragma GCC unroll 8
+        for (int k = 0; k < rows; ++k) r[k] = load<vu>(work + c + o + k * h);
+        radix<Op, L>(r);
+#pragma GCC unroll 8
+        for (int k = 0; k < rows; ++k) store(tile + k * cols + o, r[k]);
+      }
       for (int k = 0; k < rows; ++k) put_row<vu>(dst + c + k * h, tile + k * cols, cols, true);
     }
 }
