@@ -67,7 +67,7 @@ constexpr int kMaxHigh = 8;
 constexpr std::size_t kScratchInts = std::size_t{1} << 17;
 // The first pass's sub-blocks of 2^12 entries (kL1Bytes).
 constexpr int kL1IntsLog = 12;
-// Each sub-block prefetches the one two sub-blocks ahead, a line at a time.
+// Each sub-block prefetches the input two sub-blocks ahead, a line at a time.
 constexpr std::size_t kIntsPerLine = 64 / sizeof(int32_t);
 
 // Starting values: Walsh signs (1 for a zero entry, -1 for any other) or the
@@ -180,17 +180,16 @@ VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t
   for (std::size_t blk = begin; blk < end; blk += block) {
     uint32_t* at_block = work + (blk - begin);
     for (std::size_t s = 0; s < block; s += sub) {
-      // The input two sub-blocks ahead, and the lines it will go to, are
-      // requested now, so that memory works while the levels below run in
-      // cache.
+      // The input two sub-blocks ahead is requested now, so that memory
+      // works while the levels below run in cache. The lines it will go to
+      // are not: asking for them as well made n = 20 .. 27 slower (0.93x
+      // without), as they are either cached already (a staged region) or
+      // better fetched by the stores themselves.
       const std::size_t at = blk + s;
       const bool ahead = at + 2 * sub < end;
       for (std::size_t x = 0; x < sub; x += 64) {
         if (ahead)
-          for (std::size_t l = 0; l < 64; l += kIntsPerLine) {
-            source.prefetch(at + x + 2 * sub + l);
-            __builtin_prefetch(at_block + s + x + 2 * sub + l, 1, 3);
-          }
+          for (std::size_t l = 0; l < 64; l += kIntsPerLine) source.prefetch(at + x + 2 * sub + l);
         source.leaf64(at + x, at_block + s + x);
       }
       levels<Op, vu, uint32_t>(at_block + s, sub, 6, l1);
