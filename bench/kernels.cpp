@@ -7,8 +7,9 @@
 //                                 FFHT's objects, FFHT's float transform
 // The walsh mode holds two buffers of 2^n entries of 4 bytes (8 GiB at
 // n = 30): the table, which is also the copy's source, and the spectrum,
-// which is also the copy's destination and, once the Walsh kernel is timed,
-// FFHT's floats. Each asks for huge pages, as the package's own results do.
+// which is also the copy's destination and, between Walsh runs, FFHT's
+// floats. Each asks for huge pages, as the package's own results do.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,16 +29,20 @@ extern "C" int fht_float(float* buf, int log_n);
 
 namespace {
 
+int repetitions(int n) { return n <= 20 ? (1 << (22 - n)) + 3 : n <= 26 ? 7 : 3; }
+
+template <class F>
+double seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+  return d.count();
+}
+
 template <class F>
 double best_seconds(F&& f, int n) {
-  const int reps = n <= 20 ? (1 << (22 - n)) + 3 : n <= 26 ? 7 : 3;
   double best = 1e300;
-  for (int r = 0; r < reps; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    if (d.count() < best) best = d.count();
-  }
+  for (int r = 0; r < repetitions(n); ++r) best = std::min(best, seconds(f));
   return best;
 }
 
@@ -66,14 +71,25 @@ int walsh_bench(int n) {
   // Every page of the destination is touched before the clock starts.
   std::memset(spectrum.data, 0, size * sizeof(int32_t));
   report("copy", best_seconds([&] { std::memcpy(spectrum.data, table.data, size * 4); }, n));
+#ifndef VANTRIX_BENCH_FFHT
   report("walsh", best_seconds([&] { vantrix::walsh_transform(table.data, n, spectrum.data); }, n));
-#ifdef VANTRIX_BENCH_FFHT
+#else
+  // The two transforms take turns, one run each, so that both see the
+  // machine in the same state (its speed drifts by 10-20 % from one minute
+  // to the next); each keeps its best run. Before each float run the
+  // spectrum's buffer is refilled with the signs, untimed: read as floats,
+  // the integer spectrum would be denormals, which the float unit handles
+  // far more slowly.
   static_assert(sizeof(float) == sizeof(int32_t), "floats in the spectrum's buffer");
   float* floats = reinterpret_cast<float*>(spectrum.data);
-  for (std::size_t x = 0; x < size; ++x) floats[x] = table.data[x] != 0 ? -1.0f : 1.0f;
-  // The float transform grows its values run by run (by 2^n each time), far
-  // from overflow for the few runs timed here; its cost does not depend on them.
-  report("ffht", best_seconds([&] { fht_float(floats, n); }, n));
+  double best_walsh = 1e300, best_ffht = 1e300;
+  for (int r = 0; r < repetitions(n); ++r) {
+    best_walsh = std::min(best_walsh, seconds([&] { vantrix::walsh_transform(table.data, n, spectrum.data); }));
+    for (std::size_t x = 0; x < size; ++x) floats[x] = table.data[x] != 0 ? -1.0f : 1.0f;
+    best_ffht = std::min(best_ffht, seconds([&] { fht_float(floats, n); }));
+  }
+  report("walsh", best_walsh);
+  report("ffht", best_ffht);
 #endif
   return 0;
 }
