@@ -129,6 +129,39 @@ literal_summary <- function(w, n) {
   c(max(abs(w)), w[1], if (length(nonzero) == 0) n else min(nonzero) - 1L)
 }
 
+# The first pass's levels 0..14 may run on 16-bit entries, which hold each
+# block of 2^15 entries' spectrum only modulo 2^16: a block that is constant
+# or affine reaches the extremes, 2^15 at frequency 0 (all zeros) and +-2^14
+# elsewhere (u.x and its complement), next to blocks of ones (nonzero entries
+# of any value) and random ones. Each block takes each kind in turn.
+block_kinds <- function(n, shift) {
+  size <- min(2^n, 2^15)
+  x <- 0:(size - 1)
+  u <- sample(size - 1, 1)
+  affine <- bit_count(bitwAnd(x, u)) %% 2L
+  kinds <- list(integer(size), sample(c(1L, odd_values), size, replace = TRUE),
+                affine, 1L - affine, random_table(log2(size), 0.01))
+  unlist(lapply(seq_len(2^n / size) - 1, function(k) kinds[[(k + shift) %% 5 + 1]]))
+}
+
+test_that("both kernel sets keep the Walsh extremes of constant and affine blocks", {
+  set.seed(605)
+  for (n in c(9, 15:18)) {
+    for (shift in 0:4) {
+      f <- block_kinds(n, shift)
+      want <- level_walsh(f, n)
+      summary <- as.integer(literal_summary(want, n))
+      fn <- boolean_function(present(f), n)
+      for (path in kernel_paths()) on_path(path, {
+        info <- paste("n =", n, "shift =", shift, "kernels:", path)
+        expect_identical(native("walshTransform", f, n), want, info = info)
+        expect_identical(native("walshSummary", f, n), summary, info = info)
+        expect_identical(nonlinearity(fn), as.integer((2^n - summary[1]) / 2), info = info)
+      })
+    }
+  }
+})
+
 # Up to 2^22 entries the first pass builds its regions of 2^21 entries in
 # place; beyond, each region is built in the place of the last one and its
 # top three levels store it to its own. The levels above the regions stream

@@ -34,6 +34,26 @@ constexpr SignSpectra make_sign_spectra() {
 
 inline constexpr SignSpectra kSignSpectra = make_sign_spectra();
 
+// Spectra of the indicator of every set of eight entries: row m, entry u is
+// the sum of (-1)^(u.x) over the x whose bit is set in m (the zero table
+// entries).
+constexpr SignSpectra make_zero_spectra() {
+  SignSpectra t{};
+  for (int m = 0; m < 256; ++m)
+    for (int u = 0; u < 8; ++u) {
+      int32_t sum = 0;
+      for (int x = 0; x < 8; ++x) {
+        const int common = u & x;
+        const int parity = (common ^ (common >> 1) ^ (common >> 2)) & 1;
+        if (((m >> x) & 1) != 0) sum += parity != 0 ? -1 : 1;
+      }
+      t.row[m][u] = sum;
+    }
+  return t;
+}
+
+inline constexpr SignSpectra kZeroSpectra = make_zero_spectra();
+
 }  // namespace vantrix
 #endif
 
@@ -44,7 +64,8 @@ namespace VX_NS {
 // block. Larger ones run their first pass in blocks of 2^15 entries (128
 // KiB, which leaves L2 room for the input streaming in): levels 0..11 a
 // 16 KiB sub-block at a time in L1, then 12..14 in one pass over the block
-// (blocks of 2^16 need two passes over L2 for their top four levels).
+// (blocks of 2^16 need two passes over L2 for their top four levels). The
+// Walsh transform runs those levels on 16-bit entries (narrow_block()).
 // The blocks are grouped in regions of up to 2^21 entries (8 MiB), which
 // stay in L3 while levels 15..20 run over each region right after its
 // blocks, two passes of three.
@@ -64,6 +85,8 @@ constexpr int kBlockLog = 15;
 constexpr int kRegionLog = 21;
 constexpr int kStagedLog = 22;
 constexpr int kMaxHigh = 8;
+// The Walsh first pass's narrow blocks (AVX2 only, see narrow_block()).
+constexpr int kNarrowLog = 15;
 constexpr std::size_t kScratchInts = std::size_t{1} << 17;
 // The first pass's sub-blocks of 2^12 entries (kL1Bytes).
 constexpr int kL1IntsLog = 12;
@@ -144,14 +167,21 @@ VX_ATTR inline void leaf64_word(uint64_t w, uint32_t* out) {
 
 // Where the first pass reads its entries: a table of 32-bit entries, or (for
 // the Walsh transform only) packed words, 64 entries a word.
+// A Walsh source with narrow set also gives, for any eight entries from x
+// on (x a multiple of 8), the mask of those that are zero (see
+// narrow_block()).
 template <class Op, class Prep>
 struct TableSource {
+  static constexpr bool narrow = VX_AVX2 && std::is_same<Prep, SignPrep>::value;
   const int32_t* in;
   VX_ATTR void prefetch(std::size_t x) const { __builtin_prefetch(in + x, 0, 3); }
   VX_ATTR void leaf64(std::size_t x, uint32_t* out) const { leaf<Op, Prep>(in + x, out); }
+  VX_ATTR uint32_t zero_mask(std::size_t x) const { return sign_mask(load<vi>(in + x) == 0) & 0xffu; }
 };
 struct WordSource {
+  static constexpr bool narrow = VX_AVX2;
   const uint64_t* words;
+  VX_ATTR uint32_t zero_mask(std::size_t x) const { return static_cast<uint32_t>(~(words[x / 64] >> (x % 64))) & 0xffu; }
   // One line of words holds 512 entries; prefetch() comes once a line of
   // entries, so only every eighth call asks for anything.
   VX_ATTR void prefetch(std::size_t x) const {
@@ -170,6 +200,76 @@ struct FoldSink {
   }
 };
 
+#if VX_AVX2
+// The Walsh levels 0..14 run on 16-bit entries, twice as many a vector, in
+// the first half of each block of 2^15 entries, which are widened in place
+// at the end (n = 16 .. 20: 0.84x .. 0.9x the first pass on 32-bit entries;
+// beyond the caches memory holds both at the same speed). In 16 bits they
+// hold the spectrum of the zero entries' indicator g, not of the signs:
+// F(u) = sum of g(x) (-1)^(u.x) over 2^b entries lies within +-2^(b-1) for
+// u != 0 and within 0 .. 2^b for u = 0, so each is exact modulo 2^16 for
+// b <= 15 and reads back exactly, F(0) as unsigned. The signs' spectrum is
+// 2F(u), less 2^b at u = 0. Each 32-bit lane of a vector of sixteen entries
+// 16j .. 16j + 15 holds entry 16j + i (i < 8) in its low half and 16j + i +
+// 8 in its high half, which keeps widening free of shuffles; the levels
+// above the vector do not see the order inside it.
+typedef uint16_t vh __attribute__((vector_size(32)));
+
+// Levels 0..5 of g's spectrum of the 64 entries from x on: levels 0..2 by
+// lookup, level 3 between the two lookups of each vector.
+template <class Source>
+VX_ATTR inline void narrow_leaf(const Source& source, std::size_t x, uint16_t* out) {
+  vh r[4];
+#pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j) {
+    const vu a = load<vu>(kZeroSpectra.row[source.zero_mask(x + 16 * j)]);
+    const vu c = load<vu>(kZeroSpectra.row[source.zero_mask(x + 16 * j + 8)]);
+    const vh low = (vh)(a + c), high = (vh)((a - c) << 16);
+    r[j] = __builtin_shufflevector(low, high, 0, 17, 2, 19, 4, 21, 6, 23, 8, 25, 10, 27, 12, 29, 14, 31);
+  }
+  radix<WalshOp, 2>(r);
+#pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j) store(out + 16 * j, r[j]);
+}
+
+// The signs' spectrum of the 2^b 16-bit entries in the first half of out,
+// widened in place: from the top down, each vector is read before anything
+// is stored over it.
+VX_ATTR inline void widen_narrow(uint32_t* out, int b) {
+  const uint16_t* narrow = reinterpret_cast<const uint16_t*>(out);
+  uint16_t f0;
+  std::memcpy(&f0, narrow, sizeof f0);
+  for (std::size_t o = std::size_t{1} << b; o != 0;) {
+    o -= 16;
+    const vu pair = load<vu>(narrow + o);
+    store(out + o, (vu)((vi)(pair << 16) >> 15));
+    store(out + o + 8, (vu)((vi)pair >> 16) << 1);
+  }
+  out[0] = 2u * f0 - (uint32_t{1} << b);
+}
+
+// Levels 0..b-1 (b <= kNarrowLog) of the 2^b entries from x on, into out;
+// prefetch_end as in first_pass().
+template <class Source>
+VX_ATTR void narrow_block(const Source& source, std::size_t x, int b, uint32_t* out, std::size_t prefetch_end) {
+  uint16_t* narrow = reinterpret_cast<uint16_t*>(out);
+  const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
+  const std::size_t block = std::size_t{1} << b, sub = std::size_t{1} << l1;
+  for (std::size_t s = 0; s < block; s += sub) {
+    const std::size_t at = x + s;
+    const bool ahead = at + 2 * sub < prefetch_end;
+    for (std::size_t e = 0; e < sub; e += 64) {
+      if (ahead)
+        for (std::size_t l = 0; l < 64; l += kIntsPerLine) source.prefetch(at + e + 2 * sub + l);
+      narrow_leaf(source, at + e, narrow + s + e);
+    }
+    levels<WalshOp, vh, uint16_t>(narrow + s, sub, 6, l1);
+  }
+  levels<WalshOp, vh, uint16_t>(narrow, block, l1, b);
+  widen_narrow(out, b);
+}
+#endif
+
 // Levels 0..b-1 of every block of 2^b entries of the source's entries
 // begin..end-1, in place in work, where entry begin goes to work[0].
 template <class Op, class Source>
@@ -179,6 +279,16 @@ VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t
   const std::size_t block = std::size_t{1} << b, sub = std::size_t{1} << l1;
   for (std::size_t blk = begin; blk < end; blk += block) {
     uint32_t* at_block = work + (blk - begin);
+#if VX_AVX2
+    if constexpr (Source::narrow) {
+      const int nb = b < kNarrowLog ? b : kNarrowLog;
+      for (std::size_t s = 0; s < block; s += std::size_t{1} << nb)
+        narrow_block(source, blk + s, nb, at_block + s, end);
+      levels<Op, vu, uint32_t>(at_block, block, nb, b);
+      poller.done(block);
+      continue;
+    }
+#endif
     for (std::size_t s = 0; s < block; s += sub) {
       // The input two sub-blocks ahead is requested now, so that memory
       // works while the levels below run in cache. The lines it will go to
