@@ -65,10 +65,12 @@ namespace VX_NS {
 // KiB, which leaves L2 room for the input streaming in): levels 0..11 a
 // 16 KiB sub-block at a time in L1, then 12..14 in one pass over the block
 // (blocks of 2^16 need two passes over L2 for their top four levels). The
-// Walsh transform runs those levels on 16-bit entries (narrow_block()).
+// Walsh transform runs those levels on 16-bit entries (narrow_block()) and
+// the next three, between eight blocks, on their way back to 32 bits.
 // The blocks are grouped in regions of up to 2^21 entries (8 MiB), which
 // stay in L3 while levels 15..20 run over each region right after its
-// blocks, two passes of three.
+// blocks, two passes of three (the Walsh transform's first one being the
+// widening).
 // Tables of more than 2^kStagedLog entries (16 MiB: with their input they
 // no longer fit in L3) build every region in the place of the last one,
 // whose lines then stay cached from one region to the next, and the
@@ -202,17 +204,16 @@ struct FoldSink {
 
 #if VX_AVX2
 // The Walsh levels 0..14 run on 16-bit entries, twice as many a vector, in
-// the first half of each block of 2^15 entries, which are widened in place
-// at the end (n = 16 .. 20: 0.84x .. 0.9x the first pass on 32-bit entries;
-// beyond the caches memory holds both at the same speed). In 16 bits they
-// hold the spectrum of the zero entries' indicator g, not of the signs:
-// F(u) = sum of g(x) (-1)^(u.x) over 2^b entries lies within +-2^(b-1) for
-// u != 0 and within 0 .. 2^b for u = 0, so each is exact modulo 2^16 for
-// b <= 15 and reads back exactly, F(0) as unsigned. The signs' spectrum is
-// 2F(u), less 2^b at u = 0. Each 32-bit lane of a vector of sixteen entries
-// 16j .. 16j + 15 holds entry 16j + i (i < 8) in its low half and 16j + i +
-// 8 in its high half, which keeps widening free of shuffles; the levels
-// above the vector do not see the order inside it.
+// the first half of each block of 2^15 entries; up to eight blocks are then
+// widened in place together, with the levels between them run on the way.
+// In 16 bits they hold the spectrum of the zero entries' indicator g, not
+// of the signs: F(u) = sum of g(x) (-1)^(u.x) over 2^b entries lies within
+// +-2^(b-1) for u != 0 and within 0 .. 2^b for u = 0, so each is exact
+// modulo 2^16 for b <= 15 and reads back exactly, F(0) as unsigned. The
+// signs' spectrum is 2F(u), less 2^b at u = 0. Each 32-bit lane of a vector
+// of sixteen entries 16j .. 16j + 15 holds entry 16j + i (i < 8) in its low
+// half and 16j + i + 8 in its high half, which keeps widening free of
+// shuffles; the levels above the vector do not see the order inside it.
 typedef uint16_t vh __attribute__((vector_size(32)));
 
 // Levels 0..5 of g's spectrum of the 64 entries from x on: levels 0..2 by
@@ -232,24 +233,37 @@ VX_ATTR inline void narrow_leaf(const Source& source, std::size_t x, uint16_t* o
   for (int j = 0; j < 4; ++j) store(out + 16 * j, r[j]);
 }
 
-// The signs' spectrum of the 2^b 16-bit entries in the first half of out,
-// widened in place: from the top down, each vector is read before anything
-// is stored over it.
-VX_ATTR inline void widen_narrow(uint32_t* out, int b) {
-  const uint16_t* narrow = reinterpret_cast<const uint16_t*>(out);
-  uint16_t f0;
-  std::memcpy(&f0, narrow, sizeof f0);
-  for (std::size_t o = std::size_t{1} << b; o != 0;) {
+// The signs' spectrum of 2^L narrow blocks of 2^b entries each, one after
+// the other from out on, each held in the first half of its own place, with
+// the levels b..b+L-1 between the blocks run on the way: widened in place,
+// from the top down, so that each vector is read before anything is stored
+// over it. Both halves of a row's line are stored back to back: the rows
+// are a power of two apart and share their L1 sets, and a line stored half
+// at a time would be evicted in between (n = 18: 0.97x).
+template <int L>
+VX_ATTR void widen_narrow(uint32_t* out, int b) {
+  constexpr int rows = 1 << L;
+  const std::size_t h = std::size_t{1} << b;
+  for (std::size_t o = h; o != 0;) {
     o -= 16;
-    const vu pair = load<vu>(narrow + o);
-    store(out + o, (vu)((vi)(pair << 16) >> 15));
-    store(out + o + 8, (vu)((vi)pair >> 16) << 1);
+    vu pair[rows], w[rows];
+#pragma GCC unroll 8
+    for (int k = 0; k < rows; ++k) pair[k] = load<vu>(reinterpret_cast<const uint16_t*>(out + k * h) + o);
+#pragma GCC unroll 8
+    for (int k = 0; k < rows; ++k) w[k] = (vu)((vi)(pair[k] << 16) >> 15);
+    if (o == 0)
+      for (int k = 0; k < rows; ++k) w[k][0] = 2u * (pair[k][0] & 0xffffu) - static_cast<uint32_t>(h);
+    radix<WalshOp, L>(w);
+#pragma GCC unroll 8
+    for (int k = 0; k < rows; ++k) pair[k] = (vu)((vi)pair[k] >> 16) << 1;
+    radix<WalshOp, L>(pair);
+#pragma GCC unroll 8
+    for (int k = 0; k < rows; ++k) { store(out + k * h + o, w[k]); store(out + k * h + o + 8, pair[k]); }
   }
-  out[0] = 2u * f0 - (uint32_t{1} << b);
 }
 
-// Levels 0..b-1 (b <= kNarrowLog) of the 2^b entries from x on, into out;
-// prefetch_end as in first_pass().
+// Levels 0..b-1 (b <= kNarrowLog) of g's spectrum of the 2^b entries from x
+// on, in the first half of out; prefetch_end as in first_pass().
 template <class Source>
 VX_ATTR void narrow_block(const Source& source, std::size_t x, int b, uint32_t* out, std::size_t prefetch_end) {
   uint16_t* narrow = reinterpret_cast<uint16_t*>(out);
@@ -266,12 +280,12 @@ VX_ATTR void narrow_block(const Source& source, std::size_t x, int b, uint32_t* 
     levels<WalshOp, vh, uint16_t>(narrow + s, sub, 6, l1);
   }
   levels<WalshOp, vh, uint16_t>(narrow, block, l1, b);
-  widen_narrow(out, b);
 }
 #endif
 
 // Levels 0..b-1 of every block of 2^b entries of the source's entries
-// begin..end-1, in place in work, where entry begin goes to work[0].
+// begin..end-1, in place in work, where entry begin goes to work[0]; b is at
+// most kNarrowLog + 3 for a narrow source.
 template <class Op, class Source>
 VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t begin, std::size_t end,
                         StopPoller& poller) {
@@ -284,7 +298,10 @@ VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t
       const int nb = b < kNarrowLog ? b : kNarrowLog;
       for (std::size_t s = 0; s < block; s += std::size_t{1} << nb)
         narrow_block(source, blk + s, nb, at_block + s, end);
-      levels<Op, vu, uint32_t>(at_block, block, nb, b);
+      if (b - nb == 0) widen_narrow<0>(at_block, nb);
+      else if (b - nb == 1) widen_narrow<1>(at_block, nb);
+      else if (b - nb == 2) widen_narrow<2>(at_block, nb);
+      else widen_narrow<3>(at_block, nb);
       poller.done(block);
       continue;
     }
@@ -378,11 +395,14 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   const std::size_t region = std::size_t{1} << fused;
   const bool staged = fold == nullptr && n > kStagedLog && fused > kBlockLog;
   const std::size_t last_region = size - region;
+  // A narrow first pass also runs up to three levels between its blocks.
+  int first = kBlockLog;
+  if (Source::narrow) first = fused < kBlockLog + 3 ? fused : kBlockLog + 3;
   for (std::size_t r = 0; r < size; r += region) {
     uint32_t* work = staged ? out + last_region : out + r;
-    first_pass<Op>(source, kBlockLog, work, r, r + region, poller);
-    if (staged && r != last_region) region_levels_to<Op>(work, out + r, kBlockLog, fused, poller);
-    else if (fused > kBlockLog) direct_levels<Op, vu, uint32_t>(work, fused, kBlockLog, fused, poller);
+    first_pass<Op>(source, first, work, r, r + region, poller);
+    if (staged && r != last_region) region_levels_to<Op>(work, out + r, first, fused, poller);
+    else if (fused > first) direct_levels<Op, vu, uint32_t>(work, fused, first, fused, poller);
   }
   if (staged) store_fence();
   std::vector<uint32_t> scratch(kScratchInts);
