@@ -8,15 +8,16 @@
 #define VANTRIX_KERNELS_SIMD_SIGN_SPECTRA
 namespace vantrix {
 
-// Walsh spectra of every sign pattern of eight entries: row m, entry u is
-// the sum over x of (-1)^(u.x) times +1 where bit x of m is set (a zero
-// table entry) and -1 elsewhere. One lookup replaces the sign step and the
-// three levels inside an eight-lane vector.
+// Spectra of every pattern of eight entries: row m, entry u is the sum over
+// x of (-1)^(u.x) times the weight of entry x, which is 1 where bit x of m
+// is set (a zero table entry) and -1 (the signs) or 0 (the indicator of the
+// zero entries) elsewhere. One lookup replaces the sign step and the three
+// levels inside an eight-lane vector.
 struct SignSpectra {
   alignas(32) int32_t row[256][8];
 };
 
-constexpr SignSpectra make_sign_spectra() {
+constexpr SignSpectra make_spectra(int weight_of_nonzero) {
   SignSpectra t{};
   for (int m = 0; m < 256; ++m)
     for (int u = 0; u < 8; ++u) {
@@ -24,35 +25,16 @@ constexpr SignSpectra make_sign_spectra() {
       for (int x = 0; x < 8; ++x) {
         const int common = u & x;
         const int parity = (common ^ (common >> 1) ^ (common >> 2)) & 1;
-        const int sign = ((m >> x) & 1) != 0 ? 1 : -1;
-        sum += parity != 0 ? -sign : sign;
+        const int weight = ((m >> x) & 1) != 0 ? 1 : weight_of_nonzero;
+        sum += parity != 0 ? -weight : weight;
       }
       t.row[m][u] = sum;
     }
   return t;
 }
 
-inline constexpr SignSpectra kSignSpectra = make_sign_spectra();
-
-// Spectra of the indicator of every set of eight entries: row m, entry u is
-// the sum of (-1)^(u.x) over the x whose bit is set in m (the zero table
-// entries).
-constexpr SignSpectra make_zero_spectra() {
-  SignSpectra t{};
-  for (int m = 0; m < 256; ++m)
-    for (int u = 0; u < 8; ++u) {
-      int32_t sum = 0;
-      for (int x = 0; x < 8; ++x) {
-        const int common = u & x;
-        const int parity = (common ^ (common >> 1) ^ (common >> 2)) & 1;
-        if (((m >> x) & 1) != 0) sum += parity != 0 ? -1 : 1;
-      }
-      t.row[m][u] = sum;
-    }
-  return t;
-}
-
-inline constexpr SignSpectra kZeroSpectra = make_zero_spectra();
+inline constexpr SignSpectra kSignSpectra = make_spectra(-1);
+inline constexpr SignSpectra kZeroSpectra = make_spectra(0);
 
 }  // namespace vantrix
 #endif
@@ -90,7 +72,7 @@ constexpr int kMaxHigh = 8;
 // The Walsh first pass's narrow blocks (AVX2 only, see narrow_block()).
 constexpr int kNarrowLog = 15;
 constexpr std::size_t kScratchInts = std::size_t{1} << 17;
-// The first pass's sub-blocks of 2^12 entries (kL1Bytes).
+// The first pass's sub-blocks of 2^12 entries (kL1Bytes of 32-bit ones).
 constexpr int kL1IntsLog = 12;
 // Each sub-block prefetches the input two sub-blocks ahead, a line at a time.
 constexpr std::size_t kIntsPerLine = 64 / sizeof(int32_t);
@@ -262,11 +244,29 @@ VX_ATTR void widen_narrow(uint32_t* out, int b) {
   }
 }
 
-// Levels 0..b-1 (b <= kNarrowLog) of g's spectrum of the 2^b entries from x
-// on, in the first half of out; prefetch_end as in first_pass().
+#endif
+
+// A 64-entry leaf into 32-bit entries, or (AVX2, narrow sources) 16-bit ones.
 template <class Source>
-VX_ATTR void narrow_block(const Source& source, std::size_t x, int b, uint32_t* out, std::size_t prefetch_end) {
-  uint16_t* narrow = reinterpret_cast<uint16_t*>(out);
+VX_ATTR inline void leaf_into(const Source& source, std::size_t x, uint32_t* out) {
+  source.leaf64(x, out);
+}
+#if VX_AVX2
+template <class Source>
+VX_ATTR inline void leaf_into(const Source& source, std::size_t x, uint16_t* out) {
+  narrow_leaf(source, x, out);
+}
+#endif
+
+// Levels 0..b-1 of the 2^b entries from x on, into out (entries of type T,
+// vectors of type V): levels 0..11 a sub-block at a time, then the rest.
+// Each sub-block requests the input two sub-blocks ahead (up to
+// prefetch_end), so that memory works while the levels below run in cache.
+// The lines it will go to are not: asking for them as well made n = 20 ..
+// 27 slower (0.93x without), as they are either cached already (a staged
+// region) or better fetched by the stores themselves.
+template <class Op, class V, class T, class Source>
+VX_ATTR void block_levels(const Source& source, std::size_t x, int b, T* out, std::size_t prefetch_end) {
   const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
   const std::size_t block = std::size_t{1} << b, sub = std::size_t{1} << l1;
   for (std::size_t s = 0; s < block; s += sub) {
@@ -275,29 +275,29 @@ VX_ATTR void narrow_block(const Source& source, std::size_t x, int b, uint32_t* 
     for (std::size_t e = 0; e < sub; e += 64) {
       if (ahead)
         for (std::size_t l = 0; l < 64; l += kIntsPerLine) source.prefetch(at + e + 2 * sub + l);
-      narrow_leaf(source, at + e, narrow + s + e);
+      leaf_into(source, at + e, out + s + e);
     }
-    levels<WalshOp, vh, uint16_t>(narrow + s, sub, 6, l1);
+    levels<Op, V, T>(out + s, sub, 6, l1);
   }
-  levels<WalshOp, vh, uint16_t>(narrow, block, l1, b);
+  levels<Op, V, T>(out, block, l1, b);
 }
-#endif
 
 // Levels 0..b-1 of every block of 2^b entries of the source's entries
 // begin..end-1, in place in work, where entry begin goes to work[0]; b is at
-// most kNarrowLog + 3 for a narrow source.
+// most kNarrowLog + 3 for a narrow source, whose blocks of up to
+// 2^kNarrowLog entries run in the first half of their place (g's spectrum)
+// and are then widened.
 template <class Op, class Source>
 VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t begin, std::size_t end,
                         StopPoller& poller) {
-  const int l1 = b < kL1IntsLog ? b : kL1IntsLog;
-  const std::size_t block = std::size_t{1} << b, sub = std::size_t{1} << l1;
+  const std::size_t block = std::size_t{1} << b;
   for (std::size_t blk = begin; blk < end; blk += block) {
     uint32_t* at_block = work + (blk - begin);
 #if VX_AVX2
     if constexpr (Source::narrow) {
       const int nb = b < kNarrowLog ? b : kNarrowLog;
       for (std::size_t s = 0; s < block; s += std::size_t{1} << nb)
-        narrow_block(source, blk + s, nb, at_block + s, end);
+        block_levels<WalshOp, vh, uint16_t>(source, blk + s, nb, reinterpret_cast<uint16_t*>(at_block + s), end);
       if (b - nb == 0) widen_narrow<0>(at_block, nb);
       else if (b - nb == 1) widen_narrow<1>(at_block, nb);
       else if (b - nb == 2) widen_narrow<2>(at_block, nb);
@@ -306,22 +306,7 @@ VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t
       continue;
     }
 #endif
-    for (std::size_t s = 0; s < block; s += sub) {
-      // The input two sub-blocks ahead is requested now, so that memory
-      // works while the levels below run in cache. The lines it will go to
-      // are not: asking for them as well made n = 20 .. 27 slower (0.93x
-      // without), as they are either cached already (a staged region) or
-      // better fetched by the stores themselves.
-      const std::size_t at = blk + s;
-      const bool ahead = at + 2 * sub < end;
-      for (std::size_t x = 0; x < sub; x += 64) {
-        if (ahead)
-          for (std::size_t l = 0; l < 64; l += kIntsPerLine) source.prefetch(at + x + 2 * sub + l);
-        source.leaf64(at + x, at_block + s + x);
-      }
-      levels<Op, vu, uint32_t>(at_block + s, sub, 6, l1);
-    }
-    levels<Op, vu, uint32_t>(at_block, block, l1, b);
+    block_levels<Op, vu, uint32_t>(source, blk, b, at_block, end);
     poller.done(block);
   }
 }
