@@ -2,39 +2,37 @@
 // and the whole-value Moebius transform. A first pass reads the input once
 // and runs all levels whose butterflies stay inside a cache-sized block; the
 // rest runs through high_levels(). Compiled once per instruction set (see
-// vector.h), apart from the sign table, which both sets share.
+// vector.h), apart from the table of eight-entry spectra, which only the
+// AVX2 set reads.
 
-#ifndef VANTRIX_KERNELS_SIMD_SIGN_SPECTRA
-#define VANTRIX_KERNELS_SIMD_SIGN_SPECTRA
+#ifndef VANTRIX_KERNELS_SIMD_ZERO_SPECTRA
+#define VANTRIX_KERNELS_SIMD_ZERO_SPECTRA
 namespace vantrix {
 
-// Spectra of every pattern of eight entries: row m, entry u is the sum over
-// x of (-1)^(u.x) times the weight of entry x, which is 1 where bit x of m
-// is set (a zero table entry) and -1 (the signs) or 0 (the indicator of the
-// zero entries) elsewhere. One lookup replaces the sign step and the three
-// levels inside an eight-lane vector.
-struct SignSpectra {
+// Spectra of the indicator of every set of eight entries: row m, entry u is
+// the sum of (-1)^(u.x) over the x whose bit is set in m (the zero table
+// entries). One lookup replaces the zero test and the three levels inside
+// an eight-lane vector.
+struct ZeroSpectra {
   alignas(32) int32_t row[256][8];
 };
 
-constexpr SignSpectra make_spectra(int weight_of_nonzero) {
-  SignSpectra t{};
+constexpr ZeroSpectra make_zero_spectra() {
+  ZeroSpectra t{};
   for (int m = 0; m < 256; ++m)
     for (int u = 0; u < 8; ++u) {
       int32_t sum = 0;
       for (int x = 0; x < 8; ++x) {
         const int common = u & x;
         const int parity = (common ^ (common >> 1) ^ (common >> 2)) & 1;
-        const int weight = ((m >> x) & 1) != 0 ? 1 : weight_of_nonzero;
-        sum += parity != 0 ? -weight : weight;
+        if (((m >> x) & 1) != 0) sum += parity != 0 ? -1 : 1;
       }
       t.row[m][u] = sum;
     }
   return t;
 }
 
-inline constexpr SignSpectra kSignSpectra = make_spectra(-1);
-inline constexpr SignSpectra kZeroSpectra = make_spectra(0);
+inline constexpr ZeroSpectra kZeroSpectra = make_zero_spectra();
 
 }  // namespace vantrix
 #endif
@@ -47,7 +45,7 @@ namespace VX_NS {
 // KiB, which leaves L2 room for the input streaming in): levels 0..11 a
 // 16 KiB sub-block at a time in L1, then 12..14 in one pass over the block
 // (blocks of 2^16 need two passes over L2 for their top four levels). The
-// Walsh transform runs those levels on 16-bit entries (narrow_block()) and
+// Walsh transform runs those levels on 16-bit entries (see narrow_leaf()) and
 // the next three, between eight blocks, on their way back to 32 bits.
 // The blocks are grouped in regions of up to 2^21 entries (8 MiB), which
 // stay in L3 while levels 15..20 run over each region right after its
@@ -69,7 +67,7 @@ constexpr int kBlockLog = 15;
 constexpr int kRegionLog = 21;
 constexpr int kStagedLog = 22;
 constexpr int kMaxHigh = 8;
-// The Walsh first pass's narrow blocks (AVX2 only, see narrow_block()).
+// The Walsh first pass's narrow blocks (AVX2 only, see narrow_leaf()).
 constexpr int kNarrowLog = 15;
 constexpr std::size_t kScratchInts = std::size_t{1} << 17;
 // The first pass's sub-blocks of 2^12 entries (kL1Bytes of 32-bit ones).
@@ -102,38 +100,10 @@ VX_ATTR inline void leaf64(const int32_t* in, uint32_t* out) {
   for (int k = 0; k < count; ++k) store(out + k * lanes, r[k]);
 }
 
-#if VX_AVX2
-// Walsh levels 0..5 of 64 entries: signs and levels 0..2 by lookup.
-VX_ATTR inline void leaf64_signs(const int32_t* in, uint32_t* out) {
-  vu r[8];
-#pragma GCC unroll 8
-  for (int k = 0; k < 8; ++k) r[k] = load<vu>(kSignSpectra.row[sign_mask(load<vi>(in + 8 * k) == 0)]);
-  radix<WalshOp, 3>(r);
-#pragma GCC unroll 8
-  for (int k = 0; k < 8; ++k) store(out + 8 * k, r[k]);
-}
-#endif
-
-template <class Op, class Prep>
-VX_ATTR inline void leaf(const int32_t* in, uint32_t* out) {
-#if VX_AVX2
-  if (std::is_same<Prep, SignPrep>::value) return leaf64_signs(in, out);
-#endif
-  leaf64<Op, Prep>(in, out);
-}
-
-#if VX_AVX2
-// Walsh levels 0..5 of the 64 entries of one packed word (bit x is entry x).
-VX_ATTR inline void leaf64_word(uint64_t w, uint32_t* out) {
-  vu r[8];
-#pragma GCC unroll 8
-  for (int k = 0; k < 8; ++k) r[k] = load<vu>(kSignSpectra.row[~(w >> (8 * k)) & 0xffu]);
-  radix<WalshOp, 3>(r);
-#pragma GCC unroll 8
-  for (int k = 0; k < 8; ++k) store(out + 8 * k, r[k]);
-}
-#else
-// The same with four lanes: the signs of four entries by shift, then as leaf64.
+#if !VX_AVX2
+// Walsh levels 0..5 of the 64 entries of one packed word (bit x is entry x):
+// the signs of four entries by shift, then as leaf64. The AVX2 set reads
+// packed words through narrow_leaf() only.
 VX_ATTR inline void leaf64_word(uint64_t w, uint32_t* out) {
   constexpr int count = 64 / lanes;
   const vu index = {0, 1, 2, 3};
@@ -153,13 +123,13 @@ VX_ATTR inline void leaf64_word(uint64_t w, uint32_t* out) {
 // the Walsh transform only) packed words, 64 entries a word.
 // A Walsh source with narrow set also gives, for any eight entries from x
 // on (x a multiple of 8), the mask of those that are zero (see
-// narrow_block()).
+// narrow_leaf()).
 template <class Op, class Prep>
 struct TableSource {
   static constexpr bool narrow = VX_AVX2 && std::is_same<Prep, SignPrep>::value;
   const int32_t* in;
   VX_ATTR void prefetch(std::size_t x) const { __builtin_prefetch(in + x, 0, 3); }
-  VX_ATTR void leaf64(std::size_t x, uint32_t* out) const { leaf<Op, Prep>(in + x, out); }
+  VX_ATTR void leaf64(std::size_t x, uint32_t* out) const { VX_NS::leaf64<Op, Prep>(in + x, out); }
   VX_ATTR uint32_t zero_mask(std::size_t x) const { return sign_mask(load<vi>(in + x) == 0) & 0xffu; }
 };
 struct WordSource {
@@ -171,7 +141,9 @@ struct WordSource {
   VX_ATTR void prefetch(std::size_t x) const {
     if (x % 512 == 0) __builtin_prefetch(words + x / 64, 0, 3);
   }
+#if !VX_AVX2
   VX_ATTR void leaf64(std::size_t x, uint32_t* out) const { leaf64_word(words[x / 64], out); }
+#endif
 };
 
 // Hands finished coefficients to a CoefficientSink, a row at a time.
@@ -293,8 +265,8 @@ VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t
   const std::size_t block = std::size_t{1} << b;
   for (std::size_t blk = begin; blk < end; blk += block) {
     uint32_t* at_block = work + (blk - begin);
-#if VX_AVX2
     if constexpr (Source::narrow) {
+#if VX_AVX2
       const int nb = b < kNarrowLog ? b : kNarrowLog;
       for (std::size_t s = 0; s < block; s += std::size_t{1} << nb)
         block_levels<WalshOp, vh, uint16_t>(source, blk + s, nb, reinterpret_cast<uint16_t*>(at_block + s), end);
@@ -302,11 +274,10 @@ VX_ATTR void first_pass(const Source& source, int b, uint32_t* work, std::size_t
       else if (b - nb == 1) widen_narrow<1>(at_block, nb);
       else if (b - nb == 2) widen_narrow<2>(at_block, nb);
       else widen_narrow<3>(at_block, nb);
-      poller.done(block);
-      continue;
-    }
 #endif
-    block_levels<Op, vu, uint32_t>(source, blk, b, at_block, end);
+    } else {
+      block_levels<Op, vu, uint32_t>(source, blk, b, at_block, end);
+    }
     poller.done(block);
   }
 }
