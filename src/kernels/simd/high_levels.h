@@ -162,13 +162,16 @@ VX_ATTR void high_pass(T* p, int log_size, int from, int K, std::size_t max_cols
 // through tiles, which read and write each row in one run. A sink that does
 // not write back in place gets its last (up to) three levels from a tile
 // pass, as whole rows from cache.
-// 32-bit tables arrive here with their levels below 2^21 done region by
-// region; their next three levels, partners up to 32 MiB apart, stream in
-// one pass in half the time of a streamed level and a pass of the last two
-// (n = 24), so their limit is higher.
+// 32-bit tables arrive here with their levels below 2^21 (at n = 25, 2^22)
+// done region by region; their next three levels, partners up to 64 MiB
+// apart, stream in one pass in half the time of a streamed level and a pass
+// of the last two (n = 24) or of the last one (n = 25), so their limit is
+// higher; but only one pass of them: a second streamed pass over memory
+// costs more than the passes it would replace (n = 26: 1.45x the high
+// levels).
 template <class T>
 constexpr std::size_t direct_bytes() {
-  return sizeof(T) == 4 ? std::size_t{1} << 26 : std::size_t{1} << 24;
+  return sizeof(T) == 4 ? std::size_t{1} << 27 : std::size_t{1} << 24;
 }
 
 // Whether a sink puts rows back where the pass read them, so that the last
@@ -185,6 +188,8 @@ inline int direct_end(int log_size, int from, bool keep_last) {
   const int left = log_size - from;
   int end = keep_last ? log_size - (left < 3 ? left : 3) : log_size;
   if (end > stream_log) end = stream_log;
+  // 32-bit tables stream a single pass at most (see direct_bytes()).
+  if (sizeof(T) == 4 && end > from + 3) end = from + 3;
   return end > from ? end : from;
 }
 

@@ -50,7 +50,8 @@ namespace VX_NS {
 // The blocks are grouped in regions of up to 2^21 entries (8 MiB), which
 // stay in L3 while levels 15..20 run over each region right after its
 // blocks, two passes of three (the Walsh transform's first one being the
-// widening).
+// widening); at n = 25 regions of 2^22 (see int_transform()), which leave
+// the high levels a single pass.
 // Tables of more than 2^kStagedLog entries (16 MiB: with their input they
 // no longer fit in L3) build every region in the place of the last one,
 // whose lines then stay cached from one region to the next, and the
@@ -347,6 +348,10 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   // Each region gets its levels above the blocks right after its blocks; a
   // fold keeps its last three levels for the tile pass.
   int fused = n < kRegionLog ? n : kRegionLog;
+  // Four levels above the regions would take a streamed pass and a pass of
+  // the last level (n = 25: 0.37 ns an entry); regions of 2^22 leave three,
+  // one streamed pass (0.16), for 0.05 more in the first stage.
+  if (fold == nullptr && n == kRegionLog + 4) fused = kRegionLog + 1;
   if (fold != nullptr && fused > n - 3) fused = n - 3 > kBlockLog ? n - 3 : kBlockLog;
   const std::size_t region = std::size_t{1} << fused;
   const bool staged = fold == nullptr && n > kStagedLog && fused > kBlockLog;
