@@ -194,9 +194,9 @@ test_that("both kernel sets give the product spectrum where the tile passes star
     for (r in results) expect_identical(r$walsh, want, info = paste("n =", n))
     for (r in results) expect_identical(r$anf, anf, info = paste("n =", n))
     for (r in results[-1]) expect_identical(r$mobius, results[[1]]$mobius, info = paste("n =", n))
-    if (n <= 23) {
+    if (n <= 23 || n == 25) {
       # The folded spectrum, from the table and from packed words, on both
-      # sides of the in-place limit.
+      # sides of the in-place limit, and from the larger regions of 2^25.
       summary <- as.integer(literal_summary(want, n))
       fn <- boolean_function(f, n)
       for (path in kernel_paths()) on_path(path, {
