@@ -339,27 +339,26 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   uint32_t* out = reinterpret_cast<uint32_t*>(result);
   StopPoller poller(stop);
   const std::size_t size = std::size_t{1} << n;
-  if (n <= kWholeLog) {
-    first_pass<Op>(source, n, out, 0, size, poller);
-    // The first pass was the only one; its table is still in cache.
-    if (fold != nullptr) (*fold)(0, result, size);
-    return;
-  }
-  // Each region gets its levels above the blocks right after its blocks; a
-  // fold keeps its last three levels for the tile pass.
+  // Each region gets its levels above the blocks right after its blocks. A
+  // table of one region is then finished, still in L3, and a fold reads it
+  // back whole (n = 18 .. 21: 0.9 - 1.06x the transform, against 1.1 - 1.3x
+  // through a tile pass); a larger one's fold keeps its last three levels
+  // for the tile pass, which hands it its rows.
   int fused = n < kRegionLog ? n : kRegionLog;
   // Four levels above the regions would take a streamed pass and a pass of
   // the last level (n = 25: 0.37 ns an entry); regions of 2^22 leave three,
   // one streamed pass (0.16), for 0.05 more in the first stage. A fold's
   // three go through one tile pass instead of two passes.
   if (n == kRegionLog + 4) fused = kRegionLog + 1;
-  if (fold != nullptr && fused > n - 3) fused = n - 3 > kBlockLog ? n - 3 : kBlockLog;
+  if (fold != nullptr && fused < n && fused > n - 3) fused = n - 3;
   const std::size_t region = std::size_t{1} << fused;
   const bool staged = fold == nullptr && n > kStagedLog && fused > kBlockLog;
   const std::size_t last_region = size - region;
-  // A narrow first pass also runs up to three levels between its blocks.
+  // A narrow first pass also runs up to three levels between its blocks; a
+  // table that stays in L2 is a single block.
   int first = kBlockLog;
   if (Source::narrow) first = fused < kBlockLog + 3 ? fused : kBlockLog + 3;
+  if (n <= kWholeLog) first = n;
   for (std::size_t r = 0; r < size; r += region) {
     uint32_t* work = staged ? out + last_region : out + r;
     first_pass<Op>(source, first, work, r, r + region, poller);
@@ -367,6 +366,10 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
     else if (fused > first) direct_levels<Op, vu, uint32_t>(work, fused, first, fused, poller);
   }
   if (staged) store_fence();
+  if (fused == n) {
+    if (fold != nullptr) (*fold)(0, result, size);
+    return;
+  }
   std::vector<uint32_t> scratch(kScratchInts);
   if (fold == nullptr) {
     WriteBack<vu, uint32_t> last{out, false};
