@@ -341,9 +341,9 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   const std::size_t size = std::size_t{1} << n;
   // Each region gets its levels above the blocks right after its blocks. A
   // table of one region is then finished, still in L3, and a fold reads it
-  // back whole (n = 18 .. 21: 0.9 - 1.06x the transform, against 1.1 - 1.3x
-  // through a tile pass); a larger one's fold keeps its last three levels
-  // for the tile pass, which hands it its rows.
+  // back whole (n = 18 .. 21: 0.76 - 0.91x the time of a fold through a tile
+  // pass); a larger one's fold keeps its last three levels for the tile
+  // pass, which hands it its rows.
   int fused = n < kRegionLog ? n : kRegionLog;
   // Four levels above the regions would take a streamed pass and a pass of
   // the last level (n = 25: 0.37 ns an entry); regions of 2^22 leave three,
