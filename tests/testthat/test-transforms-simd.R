@@ -167,8 +167,9 @@ test_that("both kernel sets keep the Walsh extremes of constant and affine block
 # top three levels store it to its own. The levels above the regions stream
 # in place, one at 2^22, two at 2^23, three at 2^24 and at 2^25 (whose
 # regions hold 2^22 entries); at 2^26 the top two follow on their own, and
-# at 2^27 all six go through one tile pass. With a fold the regions stop three levels short, so that the
-# tile pass hands it its rows, and are built in place.
+# at 2^27 all six go through one tile pass. With a fold the regions stop
+# three levels short, so that the tile pass hands it its rows, and are
+# built in place.
 # f(x) = g(low 10 bits) XOR h(high bits) has the spectrum W_g(u_low) *
 # W_h(u_high), known from two small transforms; h random, so that a tile
 # row put back in the wrong place shows. Its algebraic normal form is g's at
