@@ -1,6 +1,6 @@
 # Time of each property of a random function against the native routine it
 # rests on, one thread, at n = 20, 24 and 26 (26 only with about 2 GiB free).
-# Also the most R heap a call took beyond what it started with: a property
+# Also the R heap one call took beyond what it started with: a property
 # that made 2^n temporaries in R would show them here (the native scratch is
 # C++ heap and does not).
 #
@@ -15,6 +15,7 @@ ns <- asNamespace("vantrix")
 walsh_routine <- ns$C_walshTransform
 mobius_routine <- ns$C_mobiusTransform
 degree_routine <- ns$C_degree
+autocorrelation_routine <- ns$C_autocorrelation
 
 sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "20 24 26"), " +")[[1]])
 free_bytes <- tryCatch({
@@ -22,18 +23,25 @@ free_bytes <- tryCatch({
   as.numeric(gsub("[^0-9]", "", line)) * 1024
 }, error = function(e) Inf)
 
-# Median elapsed seconds of `reps` runs, and the most R heap (MiB) any run
-# took above the heap in use when it started.
+# Median seconds of one call over `reps` timings, each of enough calls in a
+# row to last about 0.2 s: the clock ticks in milliseconds and a call at
+# n = 22 takes about 5, so single calls would be timed to 20 %. Also the R
+# heap (MiB) one call took above the heap in use when it started.
 measure <- function(run, reps) {
-  seconds <- numeric(reps)
-  heap <- numeric(reps)
-  for (i in seq_len(reps)) {
-    before <- gc(reset = TRUE)[2L, 2L]
-    seconds[i] <- system.time(run())[["elapsed"]]
-    heap[i] <- gc()[2L, 6L] - before
-  }
-  c(seconds = stats::median(seconds), heap = max(heap))
+  before <- gc(reset = TRUE)[2L, 2L]
+  first <- system.time(run())[["elapsed"]]
+  heap <- gc()[2L, 6L] - before
+  calls <- max(1L, ceiling(0.2 / max(first, 1e-3)))
+  seconds <- vapply(seq_len(reps), function(i) {
+    invisible(gc())
+    system.time(for (j in seq_len(calls)) run())[["elapsed"]] / calls
+  }, numeric(1))
+  c(seconds = stats::median(seconds), heap = heap)
 }
+
+# The properties that read only the spectrum summary, folded in the
+# transform's last pass: each is to cost at most 1.1 times the transform.
+summary_goal <- c("nonlinearity", "correlation_immunity", "resiliency", "is_bent")
 
 rows <- list()
 for (n in sizes) {
@@ -51,10 +59,13 @@ for (n in sizes) {
   anf_vector <- .Call(mobius_routine, tt, n)
   degree <- measure(function() .Call(degree_routine, anf_vector, n), reps)
   rm(anf_vector)
+  bits <- ns$packed_bits(f)
+  autocorrelation <- measure(function() .Call(autocorrelation_routine, bits, n), reps)
+  rm(bits)
   bases <- list(
     walshTransform = walsh,
     "mobiusTransform+degree" = mobius + c(degree[["seconds"]], 0),
-    "all three" = walsh + mobius + c(degree[["seconds"]], 0)
+    "all three+autocorrelation" = walsh + mobius + autocorrelation + c(degree[["seconds"]], 0)
   )
   cases <- list(
     list("walsh_spectrum", function() walsh_spectrum(f), "walshTransform"),
@@ -65,23 +76,27 @@ for (n in sizes) {
     list("resiliency", function() resiliency(f), "walshTransform"),
     list("is_bent", function() is_bent(f), "walshTransform"),
     list("algebraic_degree", function() algebraic_degree(f), "mobiusTransform+degree"),
-    list("crypto_profile", function() crypto_profile(f), "all three")
+    list("crypto_profile", function() crypto_profile(f), "all three+autocorrelation")
   )
   for (case in cases) {
     m <- measure(case[[2]], reps)
     base <- bases[[case[[3]]]]
+    ratio <- m[["seconds"]] / base[["seconds"]]
+    goal <- case[[1]] %in% summary_goal
     rows[[length(rows) + 1L]] <- data.frame(
-      n = n, property = case[[1]], seconds = round(m[["seconds"]], 3),
-      rests_on = case[[3]], base_seconds = round(base[["seconds"]], 3),
-      ratio = round(m[["seconds"]] / base[["seconds"]], 2),
+      n = n, property = case[[1]], ms = signif(1000 * m[["seconds"]], 3),
+      rests_on = case[[3]], base_ms = signif(1000 * base[["seconds"]], 3),
+      ratio = round(ratio, 2), goal = if (goal) "<= 1.1" else "",
+      met = if (!goal) "" else if (ratio <= 1.1) "yes" else "NO",
       R_heap_MiB = round(m[["heap"]], 1), table_MiB = 4 * 2^n / 2^20
     )
   }
   rm(f, tt)
   invisible(gc())
 }
-cat(sprintf("vantrix %s, R %s, one thread; median of 5 runs (3 at n = 26)\n",
+cat(sprintf("vantrix %s, R %s, one thread; median of 5 timings (3 at n = 26), each of calls in a row lasting about 0.2 s\n",
             utils::packageVersion("vantrix"), getRversion()))
 print(do.call(rbind, rows), row.names = FALSE)
 cat("crypto_profile leaves algebraic_immunity out (NA) above 16 variables, so at these",
-    "sizes it rests on the three routines alone; bench/immunity.R times the immunity.\n")
+    "sizes it rests on the three routines and the autocorrelation (for its indicators) alone;",
+    "bench/immunity.R times the immunity.\n")
