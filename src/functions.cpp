@@ -426,8 +426,12 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
     if (code == kAbsoluteIndicator || code == kPropagation || code == kFastImmunity) return INTSXP;
     return code == kSumOfSquares ? REALSXP : LGLSXP;
   }, out);
-  const unsigned autocorrelation_parts = (1u << kAbsoluteIndicator) | (1u << kPropagation);
-  const unsigned fold_parts = (1u << kSumOfSquares) | (1u << kPlateaued) | (1u << kNearBent) | (1u << kAffine);
+  // All of them from one Walsh transform an element.
+  vantrix::SpectraRequest spectra;
+  spectra.autocorrelation = (wanted & ((1u << kAbsoluteIndicator) | (1u << kPropagation))) != 0;
+  spectra.folds = (wanted & ((1u << kSumOfSquares) | (1u << kPlateaued) | (1u << kNearBent) | (1u << kAffine))) != 0;
+  spectra.fourth_powers = (wanted & (1u << kSumOfSquares)) != 0;
+  spectra.linear_structures = (wanted & (1u << kLinearStructure)) != 0;
   const vantrix::ImmunityOptions options =
       (wanted & (1u << kFastImmunity)) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
   R_xlen_t over_budget = -1;
@@ -438,22 +442,18 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
       each_element([&](R_xlen_t i, R_xlen_t at, int n, const uint64_t* words, const vantrix::StopCheck& stop) {
         const unsigned char* table = reinterpret_cast<const unsigned char*>(words);
         SpectraValues& v = values[i];
-        if (wanted & autocorrelation_parts) {
-          const vantrix::AutocorrelationSummary a = vantrix::autocorrelation_summary(table, n, stop);
-          v.absolute_indicator = static_cast<int32_t>(a.absolute_indicator);
-          v.propagation = a.propagation;
-        }
-        if (wanted & fold_parts) {
-          const vantrix::SpectrumFolds s =
-              vantrix::spectrum_folds(table, n, stop, (wanted & (1u << kSumOfSquares)) != 0);
+        if (spectra.autocorrelation || spectra.folds || spectra.linear_structures) {
+          const vantrix::SpectraReadings r = vantrix::spectra_readings(table, n, spectra, stop);
+          v.absolute_indicator = static_cast<int32_t>(r.autocorrelation.absolute_indicator);
+          v.propagation = r.autocorrelation.propagation;
+          const vantrix::SpectrumFolds& s = r.folds;
           // Every Delta is an integer, so the sum of W^4 is a multiple of 2^n.
           v.sum_of_squares = static_cast<double>(s.fourth_powers >> n);
           v.plateaued = s.max_magnitude == s.min_nonzero;
           v.near_bent = n % 2 == 1 && v.plateaued && s.max_magnitude == (uint32_t{1} << ((n + 1) / 2));
           v.affine = s.max_magnitude == (uint32_t{1} << n);
+          v.linear_structure = r.structures.dimension > 0;
         }
-        if (wanted & (1u << kLinearStructure))
-          v.linear_structure = vantrix::linear_structure_space(table, n, stop).dimension > 0;
         if (wanted & (1u << kSymmetric)) v.symmetric = vantrix::is_symmetric_packed(table, n, stop);
         if (wanted & (1u << kFastImmunity)) {
           const vantrix::FastImmunityResult r = vantrix::fast_algebraic_immunity(words, n, options, stop);

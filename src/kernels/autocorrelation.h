@@ -89,13 +89,17 @@ inline void walsh_fold_packed(const unsigned char* bits, int n, const Coefficien
 
 // Delta of a packed table: stored as out[a] when out is given (2^n
 // entries), else each Delta(a) handed to fold once, as a 32-bit value
-// (|Delta| <= 2^n), in runs as sink.h describes. Holds 2^n int32_t of
-// scratch when out is not given. Throws std::bad_alloc or Interrupted.
+// (|Delta| <= 2^n), in runs as sink.h describes. The Walsh spectrum it
+// starts from goes to spectrum as well, when that is given. Holds 2^n
+// int32_t of scratch when out is not given. Throws std::bad_alloc or
+// Interrupted.
 inline void autocorrelation_of_packed(const unsigned char* bits, int n, int32_t* out,
-                                      const CoefficientSink* fold, const StopCheck& stop) {
+                                      const CoefficientSink* fold, const StopCheck& stop,
+                                      const CoefficientSink* spectrum = nullptr) {
   const std::size_t size = table_size(n);
   PackedWords words(bits, n);
   if (n < 6) {
+    if (spectrum != nullptr) walsh_fold_words(words.data(), n, nullptr, *spectrum, stop);
     // Too small for the vector lanes: the defining sum, from the one word.
     const uint64_t f = words.data()[0];
     int32_t d[32];
@@ -109,13 +113,13 @@ inline void autocorrelation_of_packed(const unsigned char* bits, int n, int32_t*
     return;
   }
   if (out != nullptr) {
-    kernels().autocorrelation(words.data(), n, nullptr, out, nullptr, stop);
+    kernels().autocorrelation(words.data(), n, nullptr, out, nullptr, spectrum, stop);
     return;
   }
   // Left uninitialised: the transform writes every entry before it reads it.
   std::unique_ptr<int32_t[]> work(new int32_t[size]);
   prefer_huge_pages(work.get(), size * sizeof(int32_t));
-  kernels().autocorrelation(words.data(), n, work.get(), nullptr, fold, stop);
+  kernels().autocorrelation(words.data(), n, work.get(), nullptr, fold, spectrum, stop);
 }
 
 inline void autocorrelation_fold(const unsigned char* bits, int n, const CoefficientSink& fold,
@@ -189,10 +193,13 @@ struct AutocorrelationSummary {
   int32_t propagation;         // largest k with Delta(a) = 0 for every a of weight 1..k
 };
 
-inline AutocorrelationSummary autocorrelation_summary(const unsigned char* bits, int n,
-                                                      const StopCheck& stop) {
+// The Walsh spectrum the autocorrelation starts from goes to spectrum as
+// well, when that is given.
+inline AutocorrelationSummary autocorrelation_summary(const unsigned char* bits, int n, const StopCheck& stop,
+                                                      const CoefficientSink* spectrum = nullptr) {
   AutocorrelationFold fold(n);
-  autocorrelation_fold(bits, n, fold.sink(), stop);
+  const CoefficientSink sink = fold.sink();
+  autocorrelation_of_packed(bits, n, nullptr, &sink, stop, spectrum);
   return AutocorrelationSummary{fold.largest(), fold.lightest() - 1};
 }
 
@@ -395,10 +402,9 @@ class LinearStructureFold {
   uint32_t columns_[32] = {0};
 };
 
-inline LinearStructureSpace linear_structure_space(const unsigned char* bits, int n,
-                                                   const StopCheck& stop) {
-  LinearStructureFold fold(n);
-  walsh_fold_packed(bits, n, fold.sink(), stop);
+// The space of linear structures, from a fold that has seen the whole
+// spectrum.
+inline LinearStructureSpace structure_space(const LinearStructureFold& fold, int n) {
   LinearStructureSpace space;
   uint32_t v_by_pivot[32] = {0};
   const uint32_t v_pivots = orthogonal_space(fold.span(), fold.pivots(), n, v_by_pivot);
@@ -409,6 +415,52 @@ inline LinearStructureSpace linear_structure_space(const unsigned char* bits, in
     ++space.dimension;
   }
   return space;
+}
+
+inline LinearStructureSpace linear_structure_space(const unsigned char* bits, int n,
+                                                   const StopCheck& stop) {
+  LinearStructureFold fold(n);
+  walsh_fold_packed(bits, n, fold.sink(), stop);
+  return structure_space(fold, n);
+}
+
+// ---- several readings from one transform ----
+
+// Which readings of a function's spectra a caller wants.
+struct SpectraRequest {
+  bool autocorrelation = false;    // its summary
+  bool folds = false;              // the folds of the Walsh spectrum
+  bool fourth_powers = false;      // among them the sum of W^4 (else left 0)
+  bool linear_structures = false;  // the space of linear structures
+};
+
+struct SpectraReadings {
+  AutocorrelationSummary autocorrelation{};
+  SpectrumFolds folds{};
+  LinearStructureSpace structures{};
+};
+
+// The readings asked for, all from one Walsh transform: when the
+// autocorrelation is asked for, the folds read the spectrum it starts from.
+// Holds 2^n 32-bit entries of scratch for n >= 6. Throws std::bad_alloc or
+// Interrupted.
+inline SpectraReadings spectra_readings(const unsigned char* bits, int n, const SpectraRequest& want,
+                                        const StopCheck& stop) {
+  SpectraReadings r;
+  MomentsFold moments(want.fourth_powers);
+  LinearStructureFold structures(n);
+  CoefficientSink moments_sink = moments.sink(), structures_sink = structures.sink();
+  SinkPair both{want.folds ? &moments_sink : &structures_sink,
+                want.folds && want.linear_structures ? &structures_sink : nullptr};
+  const CoefficientSink spectrum = both.sink();
+  const bool spectrum_wanted = want.folds || want.linear_structures;
+  if (want.autocorrelation)
+    r.autocorrelation = autocorrelation_summary(bits, n, stop, spectrum_wanted ? &spectrum : nullptr);
+  else if (spectrum_wanted)
+    walsh_fold_packed(bits, n, spectrum, stop);
+  if (want.folds) r.folds = moments.result();
+  if (want.linear_structures) r.structures = structure_space(structures, n);
+  return r;
 }
 
 // ---- derivative and symmetry ----

@@ -91,7 +91,7 @@ struct Kernels {
   std::size_t (*off_syndrome)(const int32_t* w, std::size_t count, std::size_t first, uint32_t start,
                               const uint32_t* columns) noexcept;
   void (*autocorrelation)(const uint64_t* words, int n, int32_t* work, int32_t* out,
-                          const CoefficientSink* fold, const StopCheck& stop);
+                          const CoefficientSink* fold, const CoefficientSink* spectrum, const StopCheck& stop);
   void (*word_levels)(uint64_t* a, std::size_t words, int lo, int hi, bool up);
   void (*and_bits)(uint64_t* a, const uint64_t* bits, std::size_t words);
   void (*word_columns)(uint64_t* a, std::size_t stride, std::size_t width, int levels, uint64_t* buffer, bool up,

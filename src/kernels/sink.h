@@ -25,6 +25,22 @@ struct CoefficientSink {
   }
 };
 
+// Hands every run to one sink and then to another, when there is one: one
+// transform then serves two folds.
+struct SinkPair {
+  const CoefficientSink* first;
+  const CoefficientSink* second;
+
+  CoefficientSink sink() { return CoefficientSink{&SinkPair::take, this}; }
+
+ private:
+  static void take(void* self, std::size_t at, const int32_t* values, std::size_t count) noexcept {
+    const SinkPair& pair = *static_cast<const SinkPair*>(self);
+    (*pair.first)(at, values, count);
+    if (pair.second != nullptr) (*pair.second)(at, values, count);
+  }
+};
+
 }  // namespace vantrix
 
 #endif

@@ -282,3 +282,35 @@ test_that("the sum of squares stays exact past 2^53 in both kernel sets", {
   }
   expect_gt(expected, 2^53)
 })
+
+test_that("the spectra asked for together are each as asked for alone", {
+  # All of them together take one Walsh transform: the folds of the
+  # spectrum read it on its way into the autocorrelation, and must see each
+  # coefficient before it is squared, in the runs of every pass: the whole
+  # spectrum below 64 entries, the one-region table up to n = 21, a tile
+  # pass's rows from n = 22. Bent, near-bent and affine functions make the
+  # logical columns true.
+  alone <- list(absolute_indicator = absolute_indicator, propagation_criterion = propagation_criterion,
+                sum_of_squares_indicator = sum_of_squares_indicator,
+                has_linear_structure = has_linear_structure, plateaued = is_plateaued,
+                near_bent = is_near_bent, affine = is_affine)
+  bit <- function(x, i) bitwAnd(bitwShiftR(x, i), 1L)
+  quadratic <- function(n) {
+    x <- acref_inputs(n)
+    Reduce(bitwXor, lapply(seq_len(n %/% 2), function(k) bit(x, 2 * k - 2) * bit(x, 2 * k - 1)), 0L * x)
+  }
+  set.seed(45)
+  for (n in c(0:7, 12, 19, 22)) {
+    x <- acref_inputs(n)
+    affine <- if (n >= 2) bitwXor(bit(x, 0), bit(x, n - 1)) else 0L * x
+    fs <- c(random_boolean_function(n), fn(quadratic(n)), fn(affine),
+            if (n >= 2) fn(acref_planted_structures(n)$table))
+    for (set in kernel_sets()) on_kernel_set(set, {
+      together <- vantrix:::profile_values(fs, names(alone), "spectra")
+      for (column in names(alone)) {
+        expect_identical(together[[column]], alone[[column]](fs),
+                         label = sprintf("%s set, n = %d, %s", set, n, column))
+      }
+    })
+  }
+})

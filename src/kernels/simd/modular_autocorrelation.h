@@ -64,11 +64,15 @@ inline int32_t delta_of(uint32_t y, int shift) {
   return static_cast<int32_t>((r & 1u) != 0 ? r - kModulus : r);
 }
 
-// Stores the squares of a spectrum's runs, mod p, at their place in table.
+// Stores the squares of a spectrum's runs, mod p, at their place in table,
+// after handing each run as it is to spectrum, when there is one.
 struct SquaresStore {
   uint32_t* table;
+  const CoefficientSink* spectrum;
   VX_ATTR static void take(void* self, std::size_t first, const int32_t* values, std::size_t count) noexcept {
-    uint32_t* to = static_cast<SquaresStore*>(self)->table + first;
+    const SquaresStore& s = *static_cast<const SquaresStore*>(self);
+    if (s.spectrum != nullptr) (*s.spectrum)(first, values, count);
+    uint32_t* to = s.table + first;
     if (count % lanes != 0) {
       for (std::size_t j = 0; j < count; ++j) to[j] = square_mod(values[j]);
       return;
@@ -109,12 +113,14 @@ struct DeltaOut {
 
 // The autocorrelation of the function in packed words (6 <= n <= 30):
 // Delta(a) stored as out[a] when out is given (2^n entries), else handed to
-// fold once (sink.h), work then holding 2^n entries of scratch. Throws
+// fold once (sink.h), work then holding 2^n entries of scratch. The Walsh
+// spectrum on its way goes to spectrum as well, when that is given. Throws
 // std::bad_alloc or Interrupted.
 VX_ATTR inline void autocorrelation(const uint64_t* words, int n, int32_t* work, int32_t* out,
-                                    const CoefficientSink* fold, const StopCheck& stop) {
+                                    const CoefficientSink* fold, const CoefficientSink* spectrum,
+                                    const StopCheck& stop) {
   int32_t* table = out != nullptr ? out : work;
-  SquaresStore squares{reinterpret_cast<uint32_t*>(table)};
+  SquaresStore squares{reinterpret_cast<uint32_t*>(table), spectrum};
   walsh_fold_words(words, n, table, CoefficientSink{&SquaresStore::take, &squares}, stop);
   DeltaOut last{out, fold, 31 - n};
   const CoefficientSink to{&DeltaOut::take, &last};
