@@ -2,10 +2,10 @@
 // the transform of the squares modulo 2^31 - 1, its two indicators, the
 // folds of the Walsh spectrum (sum of W^4, largest and least nonzero |W|)
 // and the space of linear structures, all folded from the transform's last
-// pass. Each is checked against a plain version (a butterfly in 64 bits,
-// the defining sums for small n, the derivatives themselves), under the
-// kernel set the input picks; any disagreement traps, so libFuzzer keeps
-// the input.
+// pass, each alone and all from one transform. Each is checked against a
+// plain version (a butterfly in 64 bits, the defining sums for small n, the
+// derivatives themselves), under the kernel set the input picks; any
+// disagreement traps, so libFuzzer keeps the input.
 //
 //   clang++-14 -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
 //     fuzz/fuzz_autocorrelation.cpp -o fuzz_autocorrelation
@@ -138,6 +138,17 @@ void check(const std::vector<int>& f, int n) {
     require(d == static_cast<int64_t>(size) || d == -static_cast<int64_t>(size));
     require(static_cast<uint32_t>(d < 0) == space.values[i]);
   }
+
+  // All of them again from the one transform that serves them together.
+  vantrix::SpectraRequest all;
+  all.autocorrelation = all.folds = all.fourth_powers = all.linear_structures = true;
+  const vantrix::SpectraReadings r = vantrix::spectra_readings(bits.data(), n, all, stop);
+  require(r.autocorrelation.absolute_indicator == s.absolute_indicator);
+  require(r.autocorrelation.propagation == s.propagation);
+  require(r.folds.fourth_powers == fourth && r.folds.max_magnitude == max_w && r.folds.min_nonzero == min_w);
+  require(r.structures.dimension == space.dimension);
+  for (int i = 0; i < space.dimension; ++i)
+    require(r.structures.basis[i] == space.basis[i] && r.structures.values[i] == space.values[i]);
 }
 
 }  // namespace
