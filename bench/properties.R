@@ -23,10 +23,12 @@ free_bytes <- tryCatch({
   as.numeric(gsub("[^0-9]", "", line)) * 1024
 }, error = function(e) Inf)
 
-# Median seconds of one call over `reps` timings, each of enough calls in a
-# row to last about 0.2 s: the clock ticks in milliseconds and a call at
-# n = 22 takes about 5, so single calls would be timed to 20 %. Also the R
-# heap (MiB) one call took above the heap in use when it started.
+# The least seconds of one call over `reps` timings (as bench/
+# autocorrelation.R takes them: the machine's noise only ever adds), each of
+# enough calls in a row to last about 0.2 s: the clock ticks in milliseconds
+# and a call at n = 22 takes about 5, so single calls would be timed to
+# 20 %. Also the R heap (MiB) one call took above the heap in use when it
+# started.
 measure <- function(run, reps) {
   before <- gc(reset = TRUE)[2L, 2L]
   first <- system.time(run())[["elapsed"]]
@@ -36,7 +38,7 @@ measure <- function(run, reps) {
     invisible(gc())
     system.time(for (j in seq_len(calls)) run())[["elapsed"]] / calls
   }, numeric(1))
-  c(seconds = stats::median(seconds), heap = heap)
+  c(seconds = min(seconds), heap = heap)
 }
 
 # The properties that read only the spectrum summary, folded in the
@@ -94,7 +96,7 @@ for (n in sizes) {
   rm(f, tt)
   invisible(gc())
 }
-cat(sprintf("vantrix %s, R %s, one thread; median of 5 timings (3 at n = 26), each of calls in a row lasting about 0.2 s\n",
+cat(sprintf("vantrix %s, R %s, one thread; least of 5 timings (3 at n = 26), each of calls in a row lasting about 0.2 s\n",
             utils::packageVersion("vantrix"), getRversion()))
 print(do.call(rbind, rows), row.names = FALSE)
 cat("crypto_profile leaves algebraic_immunity out (NA) above 16 variables, so at these",
