@@ -531,9 +531,10 @@ extern "C" SEXP functionTables(SEXP nvars, SEXP bits, SEXP form_arg) {
         std::memcpy(anf.get(), words, words_bytes(n));
         vantrix::mobius_packed(anf.get(), n);
         vantrix::unpack_bits(anf.get(), n, out);
+      } else if (form == 2) {
+        vantrix::walsh_transform_words(words, n, out, stop);
       } else {
         vantrix::unpack_bits(words, n, out);
-        if (form == 2) vantrix::walsh_transform(out, n, out, stop);
       }
     });
     if (frame.failed()) break;

@@ -71,6 +71,7 @@ namespace vantrix {
 struct Kernels {
   const char* name;
   void (*walsh)(const int32_t* table, int n, int32_t* spectrum, const StopCheck& stop);
+  void (*walsh_words)(const uint64_t* words, int n, int32_t* spectrum, const StopCheck& stop);
   void (*walsh_fold)(const int32_t* table, int n, int32_t* work, const CoefficientSink& fold,
                      const StopCheck& stop);
   void (*walsh_fold_words)(const uint64_t* words, int n, int32_t* work, const CoefficientSink& fold,
@@ -103,7 +104,7 @@ struct Kernels {
 };
 
 inline constexpr Kernels kPortableKernels = {
-    "portable",           portable::walsh, portable::walsh_fold, portable::walsh_fold_words,
+    "portable",           portable::walsh, portable::walsh_words, portable::walsh_fold, portable::walsh_fold_words,
     portable::mobius_values, portable::mobius_bits,
     portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
     portable::max_magnitude, portable::lightest_nonzero, portable::small_profiles,
@@ -113,7 +114,7 @@ inline constexpr Kernels kPortableKernels = {
 
 #if VANTRIX_HAVE_AVX2_PATH
 inline constexpr Kernels kAvx2Kernels = {
-    "avx2",           avx2::walsh, avx2::walsh_fold, avx2::walsh_fold_words,
+    "avx2",           avx2::walsh, avx2::walsh_words, avx2::walsh_fold, avx2::walsh_fold_words,
     avx2::mobius_values, avx2::mobius_bits,
     avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
     avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profiles,

@@ -32,9 +32,11 @@ inline void small_walsh_levels(int32_t* spectrum, std::size_t size) noexcept {
 }
 
 // spectrum[u] = sum over x of (-1)^(f(x) + u.x), any nonzero table entry
-// counting as f(x) = 1. Needs 2^n entries in both arrays; 0 <= n <= 30.
-// Magnitudes stay within 2^n, so no butterfly overflows. Throws
-// std::bad_alloc (a 512 KiB scratch for n > 17) or Interrupted from stop.
+// counting as f(x) = 1. Needs 2^n entries in both arrays, which must not
+// overlap: above 2^22 entries the first pass builds its regions in the
+// place of the last one before that is read. 0 <= n <= 30. Magnitudes stay
+// within 2^n, so no butterfly overflows. Throws std::bad_alloc (a 512 KiB
+// scratch for n > 17) or Interrupted from stop.
 inline void walsh_transform(const int32_t* table, int n, int32_t* spectrum,
                             const StopCheck& stop = StopCheck{}) {
   const std::size_t size = table_size(n);
@@ -44,6 +46,21 @@ inline void walsh_transform(const int32_t* table, int n, int32_t* spectrum,
     return;
   }
   kernels().walsh(table, n, spectrum, stop);
+}
+
+// As walsh_transform, from packed words: entry x is bit x % 64 of word
+// x / 64 (2^n / 64 words, or one word with the bits past 2^n unused for
+// n < 6). The first pass reads the bits, so no table of 2^n entries is
+// unpacked first.
+inline void walsh_transform_words(const uint64_t* words, int n, int32_t* spectrum,
+                                  const StopCheck& stop = StopCheck{}) {
+  const std::size_t size = table_size(n);
+  if (n < 6) {
+    for (std::size_t x = 0; x < size; ++x) spectrum[x] = ((words[0] >> x) & 1u) != 0 ? -1 : 1;
+    small_walsh_levels(spectrum, size);
+    return;
+  }
+  kernels().walsh_words(words, n, spectrum, stop);
 }
 
 // The spectrum walsh_transform would store, handed to fold instead, each
@@ -92,8 +109,9 @@ inline bool all_zero_or_one(const int32_t* v, std::size_t size) noexcept {
 // clear, passes in increasing k. On 0/1 vectors this is the XOR transform and
 // runs bit-packed; other values take the int path, because there the
 // comparison with an unreduced partner is what defines the result.
-// Needs 2^n entries in both arrays; 0 <= n <= 30. Holds one packed copy
-// (2^n / 8 bytes) while it works. Throws std::bad_alloc, or Interrupted.
+// Needs 2^n entries in both arrays, which must not overlap (see
+// walsh_transform); 0 <= n <= 30. Holds one packed copy (2^n / 8 bytes)
+// while it works. Throws std::bad_alloc, or Interrupted.
 inline void mobius_transform(const int32_t* input, int n, int32_t* result,
                              const StopCheck& stop = StopCheck{}) {
   const std::size_t size = table_size(n);

@@ -197,11 +197,14 @@ test_that("both kernel sets give the product spectrum where the tile passes star
     for (r in results[-1]) expect_identical(r$mobius, results[[1]]$mobius, info = paste("n =", n))
     if (n <= 23 || n == 25) {
       # The folded spectrum, from the table and from packed words, on both
-      # sides of the in-place limit, and from the larger regions of 2^25.
+      # sides of the in-place limit, and from the larger regions of 2^25;
+      # and the spectrum itself from packed words, whose regions above 2^22
+      # entries are built in the place of the last one.
       summary <- as.integer(literal_summary(want, n))
       fn <- boolean_function(f, n)
       for (path in kernel_paths()) on_path(path, {
         info <- paste("n =", n, "kernels:", path)
+        expect_identical(walsh_spectrum(fn), want, info = info)
         expect_identical(native("walshSummary", f, n), summary, info = info)
         expect_identical(nonlinearity(fn), as.integer((2^n - summary[1]) / 2), info = info)
       })
@@ -227,13 +230,15 @@ test_that("the summary folded in the last pass matches the literal spectrum's", 
     }
     for (name in names(tables)) {
       tt <- tables[[name]]
-      want <- literal_summary(level_walsh(tt, n), n)
+      spectrum <- level_walsh(tt, n)
+      want <- literal_summary(spectrum, n)
       f <- boolean_function(as.integer(present(tt)), n)
       size <- 2^n
       for (path in kernel_paths()) on_path(path, {
         info <- paste("n =", n, name, "kernels:", path)
         expect_identical(native("walshSummary", tt, n), as.integer(want), info = info)
         # The packed path: the function's own words feed the first pass.
+        expect_identical(walsh_spectrum(f), as.integer(spectrum), info = info)
         expect_identical(nonlinearity(f), as.integer((size - want[1]) / 2), info = info)
         expect_identical(correlation_immunity(f), as.integer(want[3]), info = info)
         expect_identical(resiliency(f), if (want[2] == 0) as.integer(want[3]) else -1L, info = info)

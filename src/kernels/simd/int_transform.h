@@ -391,6 +391,11 @@ VX_ATTR inline void walsh(const int32_t* table, int n, int32_t* spectrum, const 
   int_transform<WalshOp, SignPrep>(table, n, spectrum, stop);
 }
 
+// As walsh, from packed words: the first pass reads the bits themselves.
+VX_ATTR inline void walsh_words(const uint64_t* words, int n, int32_t* spectrum, const StopCheck& stop) {
+  int_transform<WalshOp>(WordSource{words}, n, spectrum, nullptr, stop);
+}
+
 // The Walsh spectrum of a table (nonzero entries count as 1) or of packed
 // words, handed to fold; n >= 6, work holds 2^n entries of scratch.
 VX_ATTR inline void walsh_fold(const int32_t* table, int n, int32_t* work, const CoefficientSink& fold,
