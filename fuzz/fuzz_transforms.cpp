@@ -126,7 +126,8 @@ void check_stopped(const std::vector<int32_t>& expected, int polls, Run run) {
 }
 
 // What a fold's sink sees: every coefficient exactly once, equal to the
-// stored spectrum, in aligned runs; from the table and from packed words.
+// stored spectrum, in aligned runs; from the table and from packed words,
+// from which the spectrum is also stored.
 struct Collect {
   std::vector<int32_t> values;
   std::vector<uint8_t> seen;
@@ -159,6 +160,9 @@ void check_walsh_fold(const std::vector<int32_t>& table, int n, const std::vecto
     require(c.values == spectrum);
     for (uint8_t s : c.seen) require(s == 1);
   }
+  std::vector<int32_t> from_words(table.size());
+  vantrix::walsh_transform_words(words.data(), n, from_words.data());
+  require(from_words == spectrum);
   const vantrix::SpectrumSummary a = vantrix::walsh_summary(table.data(), n, vantrix::StopCheck{});
   const vantrix::SpectrumSummary b = vantrix::walsh_summary_words(words.data(), n, vantrix::StopCheck{});
   const vantrix::SpectrumSummary want = vantrix::summarise_spectrum(spectrum.data(), n, vantrix::StopCheck{});
