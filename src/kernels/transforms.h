@@ -87,12 +87,10 @@ inline void walsh_fold(const int32_t* table, int n, int32_t* work, const Coeffic
 // (2^n / 64 words, or one word with the bits past 2^n unused for n < 6).
 inline void walsh_fold_words(const uint64_t* words, int n, int32_t* work, const CoefficientSink& fold,
                              const StopCheck& stop = StopCheck{}) {
-  const std::size_t size = table_size(n);
   if (n < 6) {
     int32_t spectrum[64];
-    for (std::size_t x = 0; x < size; ++x) spectrum[x] = ((words[0] >> x) & 1u) != 0 ? -1 : 1;
-    small_walsh_levels(spectrum, size);
-    fold(0, spectrum, size);
+    walsh_transform_words(words, n, spectrum, stop);
+    fold(0, spectrum, table_size(n));
     return;
   }
   kernels().walsh_fold_words(words, n, work, fold, stop);
