@@ -45,12 +45,16 @@ map_chunks <- function(f, worker, ...) {
 # vector a value, one entry a function (NA for a missing one). From the
 # profile bentness is logical, the rest integer; from the spectra the
 # indicator, the propagation criterion and the fast immunity are integer,
-# the sum of squares double, the rest logical.
+# the sum of squares double, the rest logical. The spectra routine also
+# gives the profile's values of the Walsh summary, as their profile codes
+# after its own, from the transform it takes for the rest.
 profile_codes <- c(weight = 0L, degree = 1L, max_walsh = 2L, walsh_zero = 3L, correlation_order = 4L,
                    immunity = 5L, nonlinearity = 6L, bent = 7L)
+walsh_summary_values <- c("max_walsh", "walsh_zero", "correlation_order", "nonlinearity", "bent")
 spectra_codes <- c(absolute_indicator = 0L, propagation_criterion = 1L, sum_of_squares_indicator = 2L,
                    has_linear_structure = 3L, plateaued = 4L, near_bent = 5L, affine = 6L,
-                   symmetric = 7L, fast_algebraic_immunity = 8L)
+                   symmetric = 7L, fast_algebraic_immunity = 8L,
+                   profile_codes[walsh_summary_values] + 9L)
 
 # One chunk through the batch routine `routine` ("profile" or "spectra").
 # `range`: c(first element, count) of f, 0-based, or NULL for all of it;

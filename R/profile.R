@@ -42,13 +42,19 @@ profile_of <- function(f, properties = profile_columns, immunity_max_vars = prof
                 resiliency = c("walsh_zero", "correlation_order"), bent = "bent")
   values <- unique(c(unlist(needs[names(needs) %in% properties], use.names = FALSE),
                      if (joined(immunity_for)) "immunity"))
-  if (length(values) > 0L) m <- profile_values(f, values)
   # These columns are named as the spectra routine's values.
   from_spectra <- c("absolute_indicator", "sum_of_squares_indicator", "propagation_criterion",
                     "has_linear_structure", "plateaued")
   spectra_columns <- c(from_spectra[from_spectra %in% properties],
                        if (joined(fast_for)) "fast_algebraic_immunity")
+  # With the spectra routine called anyway, the Walsh summary comes from the
+  # transform it takes, one transform a function fewer.
+  moved <- if (length(spectra_columns) > 0L) intersect(values, walsh_summary_values) else character()
+  values <- setdiff(values, moved)
+  spectra_columns <- c(spectra_columns, moved)
+  m <- if (length(values) > 0L) profile_values(f, values) else list()
   if (length(spectra_columns) > 0L) sp <- profile_values(f, spectra_columns, "spectra")
+  if (length(moved) > 0L) m[moved] <- sp[moved]
   columns <- list(
     n = function() n,
     weight = function() m$weight,

@@ -207,13 +207,15 @@ void fill_column(int code, const vantrix::FunctionProfile* p, const int* n, R_xl
 struct BatchCall {
   Vector vector;
   int ncolumns = 0;
-  int code[16];
+  static constexpr int kMaxColumns = 32;
+  int code[kMaxColumns];
   R_xlen_t first = 0, count = 0;
 };
 
 BatchCall read_batch_call(host::Frame& frame, SEXP nvars, SEXP bits, SEXP columns, SEXP range, int codes) {
   BatchCall call{check_vector(frame, nvars, bits)};
-  if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > codes) frame.fail("%s", "bad batch columns.");
+  if (TYPEOF(columns) != INTSXP || XLENGTH(columns) > codes || XLENGTH(columns) > BatchCall::kMaxColumns)
+    frame.fail("%s", "bad batch columns.");
   call.ncolumns = static_cast<int>(XLENGTH(columns));
   for (int j = 0; j < call.ncolumns; ++j) {
     call.code[j] = INTEGER(columns)[j];
@@ -415,14 +417,29 @@ struct SpectraValues {
 
 // Like functionProfile, for the codes of SpectraColumn: integer columns for
 // the indicator, the propagation criterion and the fast immunity, double
-// for the sum of squares, logical for the rest.
+// for the sum of squares, logical for the rest. Code kSpectraCodes + c is
+// the profile's column c, for the columns of the Walsh summary alone
+// (kColumnMaxWalsh .. kColumnCorrelation, kColumnNonlinearity, kColumnBent):
+// asked for with the others, they come from the same transform.
 extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range, SEXP into) {
   host::Frame frame;
-  const BatchCall call = read_batch_call(frame, nvars, bits, columns, range, kSpectraCodes);
+  const BatchCall call = read_batch_call(frame, nvars, bits, columns, range, kSpectraCodes + kColumnCodes);
   unsigned wanted = 0;
-  for (int j = 0; j < call.ncolumns; ++j) wanted |= 1u << call.code[j];
-  void* out[kSpectraCodes];
+  bool summary = false;
+  for (int j = 0; j < call.ncolumns; ++j) {
+    const int code = call.code[j];
+    if (code < kSpectraCodes) {
+      wanted |= 1u << code;
+      continue;
+    }
+    const int column = code - kSpectraCodes;
+    if (column == kColumnWeight || column == kColumnDegree || column == kColumnImmunity)
+      frame.fail("%s", "bad batch columns.");
+    summary = true;
+  }
+  void* out[kSpectraCodes + kColumnCodes];
   SEXP result = batch_columns(frame, call, into, [](int code) {
+    if (code >= kSpectraCodes) return code == kSpectraCodes + kColumnBent ? LGLSXP : INTSXP;
     if (code == kAbsoluteIndicator || code == kPropagation || code == kFastImmunity) return INTSXP;
     return code == kSumOfSquares ? REALSXP : LGLSXP;
   }, out);
@@ -432,18 +449,23 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   spectra.folds = (wanted & ((1u << kSumOfSquares) | (1u << kPlateaued) | (1u << kNearBent) | (1u << kAffine))) != 0;
   spectra.fourth_powers = (wanted & (1u << kSumOfSquares)) != 0;
   spectra.linear_structures = (wanted & (1u << kLinearStructure)) != 0;
+  spectra.summary = summary;
   const vantrix::ImmunityOptions options =
       (wanted & (1u << kFastImmunity)) ? host::immunity_options(frame) : vantrix::ImmunityOptions{};
   R_xlen_t over_budget = -1;
   vantrix::FastImmunityResult budget;
   SpectraValues values[kBlock];
+  vantrix::FunctionProfile profiles[kBlock];
   for_each_block(
       frame, call.vector, call.first, call.count,
       each_element([&](R_xlen_t i, R_xlen_t at, int n, const uint64_t* words, const vantrix::StopCheck& stop) {
         const unsigned char* table = reinterpret_cast<const unsigned char*>(words);
         SpectraValues& v = values[i];
-        if (spectra.autocorrelation || spectra.folds || spectra.linear_structures) {
+        if (spectra.autocorrelation || spectra.folds || spectra.linear_structures || spectra.summary) {
           const vantrix::SpectraReadings r = vantrix::spectra_readings(table, n, spectra, stop);
+          profiles[i].max_walsh = r.summary.max_magnitude;
+          profiles[i].walsh_zero = r.summary.at_zero;
+          profiles[i].correlation_order = r.summary.immunity_order;
           v.absolute_indicator = static_cast<int32_t>(r.autocorrelation.absolute_indicator);
           v.propagation = r.autocorrelation.propagation;
           const vantrix::SpectrumFolds& s = r.folds;
@@ -468,6 +490,10 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
       }),
       [&](R_xlen_t start, R_xlen_t size, const Block& b) {
         for (int j = 0; j < call.ncolumns; ++j) {
+          if (call.code[j] >= kSpectraCodes) {
+            fill_column(call.code[j] - kSpectraCodes, profiles, b.n, size, static_cast<int*>(out[j]) + start);
+            continue;
+          }
           int* ints = static_cast<int*>(out[j]) + start;
           double* reals = static_cast<double*>(out[j]) + start;
           for (R_xlen_t i = 0; i < size; ++i) {

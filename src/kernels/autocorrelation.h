@@ -22,6 +22,7 @@
 #include "bits.h"
 #include "memory.h"
 #include "packed.h"
+#include "properties.h"
 #include "simd.h"
 #include "sink.h"
 #include "stop.h"
@@ -432,12 +433,14 @@ struct SpectraRequest {
   bool folds = false;              // the folds of the Walsh spectrum
   bool fourth_powers = false;      // among them the sum of W^4 (else left 0)
   bool linear_structures = false;  // the space of linear structures
+  bool summary = false;            // the Walsh summary (max |W|, W(0), correlation order)
 };
 
 struct SpectraReadings {
   AutocorrelationSummary autocorrelation{};
   SpectrumFolds folds{};
   LinearStructureSpace structures{};
+  SpectrumSummary summary{};
 };
 
 // The readings asked for, all from one Walsh transform: when the
@@ -449,17 +452,27 @@ inline SpectraReadings spectra_readings(const unsigned char* bits, int n, const 
   SpectraReadings r;
   MomentsFold moments(want.fourth_powers);
   LinearStructureFold structures(n);
-  CoefficientSink moments_sink = moments.sink(), structures_sink = structures.sink();
-  SinkPair both{want.folds ? &moments_sink : &structures_sink,
-                want.folds && want.linear_structures ? &structures_sink : nullptr};
-  const CoefficientSink spectrum = both.sink();
-  const bool spectrum_wanted = want.folds || want.linear_structures;
+  SummaryFold summary(n);
+  CoefficientSink moments_sink = moments.sink(), structures_sink = structures.sink(),
+                  summary_sink = summary.sink();
+  // The folds asked for, in a chain of pairs.
+  const CoefficientSink* asked[3];
+  int count = 0;
+  if (want.folds) asked[count++] = &moments_sink;
+  if (want.linear_structures) asked[count++] = &structures_sink;
+  if (want.summary) asked[count++] = &summary_sink;
+  SinkPair inner{count > 1 ? asked[1] : nullptr, count > 2 ? asked[2] : nullptr};
+  const CoefficientSink rest = inner.sink();
+  SinkPair outer{count > 0 ? asked[0] : nullptr, count > 1 ? (count > 2 ? &rest : asked[1]) : nullptr};
+  const CoefficientSink spectrum = outer.sink();
+  const bool spectrum_wanted = count > 0;
   if (want.autocorrelation)
     r.autocorrelation = autocorrelation_summary(bits, n, stop, spectrum_wanted ? &spectrum : nullptr);
   else if (spectrum_wanted)
     walsh_fold_packed(bits, n, spectrum, stop);
   if (want.folds) r.folds = moments.result();
   if (want.linear_structures) r.structures = structure_space(structures, n);
+  if (want.summary) r.summary = summary.result();
   return r;
 }
 

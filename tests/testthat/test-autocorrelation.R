@@ -289,7 +289,9 @@ test_that("the spectra asked for together are each as asked for alone", {
   # coefficient before it is squared, in the runs of every pass: the whole
   # spectrum below 64 entries, the one-region table up to n = 21, a tile
   # pass's rows from n = 22. Bent, near-bent and affine functions make the
-  # logical columns true.
+  # logical columns true; the parity of all inputs has the highest
+  # correlation-immunity order. The Walsh summary read there must be the
+  # profile routine's own.
   alone <- list(absolute_indicator = absolute_indicator, propagation_criterion = propagation_criterion,
                 sum_of_squares_indicator = sum_of_squares_indicator,
                 has_linear_structure = has_linear_structure, plateaued = is_plateaued,
@@ -299,18 +301,26 @@ test_that("the spectra asked for together are each as asked for alone", {
     x <- acref_inputs(n)
     Reduce(bitwXor, lapply(seq_len(n %/% 2), function(k) bit(x, 2 * k - 2) * bit(x, 2 * k - 1)), 0L * x)
   }
+  summary <- c("max_walsh", "walsh_zero", "correlation_order", "nonlinearity", "bent")
   set.seed(45)
   for (n in c(0:7, 12, 19, 22)) {
     x <- acref_inputs(n)
     affine <- if (n >= 2) bitwXor(bit(x, 0), bit(x, n - 1)) else 0L * x
-    fs <- c(random_boolean_function(n), fn(quadratic(n)), fn(affine),
+    parity <- Reduce(bitwXor, lapply(seq_len(n) - 1L, function(i) bit(x, i)), 0L * x)
+    fs <- c(random_boolean_function(n), fn(quadratic(n)), fn(affine), fn(parity),
             if (n >= 2) fn(acref_planted_structures(n)$table))
     for (set in kernel_sets()) on_kernel_set(set, {
-      together <- vantrix:::profile_values(fs, names(alone), "spectra")
+      together <- vantrix:::profile_values(fs, c(names(alone), summary), "spectra")
       for (column in names(alone)) {
         expect_identical(together[[column]], alone[[column]](fs),
                          label = sprintf("%s set, n = %d, %s", set, n, column))
       }
+      expect_identical(together[summary], vantrix:::profile_values(fs, summary),
+                       label = sprintf("%s set, n = %d, the Walsh summary", set, n))
+      # Alone, the summary takes the spectra routine's transform all the same.
+      expect_identical(vantrix:::profile_values(fs, "correlation_order", "spectra"),
+                       vantrix:::profile_values(fs, "correlation_order"),
+                       label = sprintf("%s set, n = %d, the correlation order alone", set, n))
     })
   }
 })

@@ -108,6 +108,15 @@ test_that("the caller chooses the columns, and the immunities' size limits", {
   expect_identical(names(p), c("name", "degree", "plateaued"))
   expect_identical(p$degree, c(2L, 2L, 2L))
   expect_s3_class(p, "vantrix_profile")
+  # Whichever routines the chosen columns call, each column is the full
+  # profile's.
+  full <- crypto_profile(fs)
+  for (chosen in list("degree", "nonlinearity", "plateaued", c("nonlinearity", "plateaued"),
+                      c("resiliency", "bent", "absolute_indicator"),
+                      c("correlation_immunity", "weight", "has_linear_structure"))) {
+    p <- crypto_profile(fs, properties = chosen)
+    expect_identical(as.list(p[chosen]), as.list(full[chosen]), label = paste(chosen, collapse = ", "))
+  }
   # The defaults leave the fast immunity out above 12 variables and the
   # immunity above 16, and printing says why and how to ask for them.
   p <- crypto_profile(fs)
