@@ -41,7 +41,9 @@ check_functions <- function(f, arg = "f", call = entry_call()) {
 
 validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
   if (inherits(f, "vctrs_rcrd")) {
-    parts <- vctrs::vec_data(f)
+    # The fields themselves: vctrs::vec_data() would take a third of the
+    # time of a property call on one small function.
+    parts <- unclass(f)
     if (identical(names(parts), c("n", "small", "bits")) && is.integer(parts$n) &&
         is.integer(parts$small) && is.list(parts$bits)) {
       return(f)
