@@ -141,8 +141,16 @@ void check(const std::vector<int>& f, int n) {
 
   // All of them again from the one transform that serves them together.
   vantrix::SpectraRequest all;
-  all.autocorrelation = all.folds = all.fourth_powers = all.linear_structures = true;
+  all.autocorrelation = all.folds = all.fourth_powers = all.linear_structures = all.summary = true;
   const vantrix::SpectraReadings r = vantrix::spectra_readings(bits.data(), n, all, stop);
+  // The Walsh summary: the correlation-immunity order is one less than the
+  // lightest u != 0 with W(u) != 0 (n when there is none).
+  int lightest_walsh = n + 1;
+  for (std::size_t u = 1; u < size; ++u)
+    if (p.walsh[u] != 0 && __builtin_popcountll(u) < lightest_walsh) lightest_walsh = __builtin_popcountll(u);
+  require(r.summary.max_magnitude == static_cast<int32_t>(max_w));
+  require(r.summary.at_zero == p.walsh[0]);
+  require(r.summary.immunity_order == lightest_walsh - 1);
   require(r.autocorrelation.absolute_indicator == s.absolute_indicator);
   require(r.autocorrelation.propagation == s.propagation);
   require(r.folds.fourth_powers == fourth && r.folds.max_magnitude == max_w && r.folds.min_nonzero == min_w);

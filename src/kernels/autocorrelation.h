@@ -455,17 +455,12 @@ inline SpectraReadings spectra_readings(const unsigned char* bits, int n, const 
   SummaryFold summary(n);
   CoefficientSink moments_sink = moments.sink(), structures_sink = structures.sink(),
                   summary_sink = summary.sink();
-  // The folds asked for, in a chain of pairs.
-  const CoefficientSink* asked[3];
-  int count = 0;
-  if (want.folds) asked[count++] = &moments_sink;
-  if (want.linear_structures) asked[count++] = &structures_sink;
-  if (want.summary) asked[count++] = &summary_sink;
-  SinkPair inner{count > 1 ? asked[1] : nullptr, count > 2 ? asked[2] : nullptr};
-  const CoefficientSink rest = inner.sink();
-  SinkPair outer{count > 0 ? asked[0] : nullptr, count > 1 ? (count > 2 ? &rest : asked[1]) : nullptr};
-  const CoefficientSink spectrum = outer.sink();
-  const bool spectrum_wanted = count > 0;
+  SinkList asked;
+  if (want.folds) asked.add(&moments_sink);
+  if (want.linear_structures) asked.add(&structures_sink);
+  if (want.summary) asked.add(&summary_sink);
+  const CoefficientSink spectrum = asked.sink();
+  const bool spectrum_wanted = !asked.empty();
   if (want.autocorrelation)
     r.autocorrelation = autocorrelation_summary(bits, n, stop, spectrum_wanted ? &spectrum : nullptr);
   else if (spectrum_wanted)

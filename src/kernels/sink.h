@@ -25,20 +25,25 @@ struct CoefficientSink {
   }
 };
 
-// Hands every run to one sink and then to another, when there is one: one
-// transform then serves two folds.
-struct SinkPair {
-  const CoefficientSink* first;
-  const CoefficientSink* second;
+// Hands every run to each of up to kMaxSinks sinks in turn: one transform
+// then serves several folds.
+class SinkList {
+ public:
+  static constexpr int kMaxSinks = 3;
 
-  CoefficientSink sink() { return CoefficientSink{&SinkPair::take, this}; }
+  // Adds a sink (one of at most kMaxSinks), which must outlive the list.
+  void add(const CoefficientSink* sink) noexcept { sinks_[count_++] = sink; }
+  bool empty() const noexcept { return count_ == 0; }
+  CoefficientSink sink() { return CoefficientSink{&SinkList::take, this}; }
 
  private:
   static void take(void* self, std::size_t at, const int32_t* values, std::size_t count) noexcept {
-    const SinkPair& pair = *static_cast<const SinkPair*>(self);
-    (*pair.first)(at, values, count);
-    if (pair.second != nullptr) (*pair.second)(at, values, count);
+    const SinkList& list = *static_cast<const SinkList*>(self);
+    for (int k = 0; k < list.count_; ++k) (*list.sinks_[k])(at, values, count);
   }
+
+  const CoefficientSink* sinks_[kMaxSinks] = {};
+  int count_ = 0;
 };
 
 }  // namespace vantrix
