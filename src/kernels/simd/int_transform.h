@@ -346,9 +346,11 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   // pass, which hands it its rows.
   int fused = n < kRegionLog ? n : kRegionLog;
   // Four levels above the regions would take a streamed pass and a pass of
-  // the last level (n = 25: 0.37 ns an entry); regions of 2^22 leave three,
-  // one streamed pass (0.16), for 0.05 more in the first stage. A fold's
-  // three go through one tile pass instead of two passes.
+  // the last level (n = 25: 0.37 ns an entry), or one streamed pass of
+  // sixteen rows, more than registers hold (1.3x the whole transform);
+  // regions of 2^22 leave three, one streamed pass (0.16), for 0.05 more in
+  // the first stage. A fold's three go through one tile pass instead of two
+  // passes.
   if (n == kRegionLog + 4) fused = kRegionLog + 1;
   if (fold != nullptr && fused < n && fused > n - 3) fused = n - 3;
   const std::size_t region = std::size_t{1} << fused;
