@@ -20,14 +20,44 @@ if [ ! -e "${harnesses[0]}" ]; then
   exit 1
 fi
 
+# The kernel units (src/kernels/*.cpp) are compiled once and linked into
+# every harness; all compiles run side by side.
+flags=(-std=c++17 -g -O1 -fno-sanitize-recover=undefined -Isrc)
+mkdir -p "$work/kernels"
+kernel_objects=()
+build_pids=()
+for unit in src/kernels/*.cpp; do
+  object="$work/kernels/$(basename "$unit" .cpp).o"
+  kernel_objects+=("$object")
+  # fuzzer-no-link: instrumented for coverage, without libFuzzer's main().
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link,address,undefined -c "$unit" -o "$object" 2>"$object.build" &
+  build_pids+=($!)
+done
 status=0
-names=()
+for i in "${!build_pids[@]}"; do
+  if ! wait "${build_pids[$i]}"; then
+    echo "fuzz: ${kernel_objects[$i]##*/} does not build:" >&2
+    cat "${kernel_objects[$i]}.build" >&2
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] || exit 1
+
+all_names=()
+build_pids=()
 for source in "${harnesses[@]}"; do
   name="$(basename "$source" .cpp)"
   name="${name#fuzz_}"
-  if ! "$cxx" -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined \
-      -fno-sanitize-recover=undefined -Isrc "$source" -o "$work/$name" 2>"$work/$name.build"; then
-    echo "fuzz: $source does not build:" >&2
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer,address,undefined "$source" "${kernel_objects[@]}" -o "$work/$name" \
+    2>"$work/$name.build" &
+  build_pids+=($!)
+  all_names+=("$name")
+done
+names=()
+for i in "${!all_names[@]}"; do
+  name="${all_names[$i]}"
+  if ! wait "${build_pids[$i]}"; then
+    echo "fuzz: fuzz/fuzz_$name.cpp does not build:" >&2
     cat "$work/$name.build" >&2
     status=1
     continue

@@ -24,7 +24,7 @@ MAKEVARS
 # come first in the process, which only the preload below arranges.
 mkdir -p "$work/pkg"
 tar --exclude=./.git -cf - . | tar -xf - -C "$work/pkg"
-rm -f "$work"/pkg/src/*.o "$work"/pkg/src/*.so
+find "$work/pkg/src" \( -name '*.o' -o -name '*.so' \) -delete
 if ! R_MAKEVARS_USER="$work/Makevars" R CMD INSTALL --no-test-load \
     --library="$lib" "$work/pkg" >"$work/install.log" 2>&1; then
   cat "$work/install.log"

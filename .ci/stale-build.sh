@@ -3,9 +3,10 @@
 # every translation unit: installs a copy of the tree into a temporary
 # library, touches src/kernels/stop.h (included by every unit through host.h
 # or the kernels), installs again from the same copy and counts the compile
-# lines of the second log against the .cpp files in src/. Also fails when a
-# header under src/ is not named in src/Makevars, where an edit to it would
-# rebuild nothing.
+# lines of the second log against the .cpp files under src/. Also fails when
+# a header under src/ is not named in src/Makevars, where an edit to it would
+# rebuild nothing, or a unit is missing from its OBJECTS, which would leave
+# it out of the library.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,12 +18,21 @@ if [ ${#unlisted[@]} -gt 0 ]; then
   echo "stale-build: FAILED, headers not named in src/Makevars: ${unlisted[*]}" >&2
   exit 1
 fi
+mapfile -t sources < <(cd src && find . -name '*.cpp' | sed 's|^\./||' | sort)
+unbuilt=()
+for unit in "${sources[@]}"; do
+  grep -q -E "(^|[[:space:]])${unit%.cpp}\.o([[:space:]]|$)" src/Makevars || unbuilt+=("$unit")
+done
+if [ ${#unbuilt[@]} -gt 0 ]; then
+  echo "stale-build: FAILED, units not in OBJECTS of src/Makevars: ${unbuilt[*]}" >&2
+  exit 1
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lib" "$work/pkg"
 tar --exclude=./.git -cf - . | tar -xf - -C "$work/pkg"
-rm -f "$work"/pkg/src/*.o "$work"/pkg/src/*.so
+find "$work/pkg/src" \( -name '*.o' -o -name '*.so' \) -delete
 
 install() {
   # No --preclean: a clean build would recompile everything and prove nothing.
@@ -34,7 +44,7 @@ if ! install "$work/first.log"; then
   echo "stale-build: the first install failed" >&2
   exit 1
 fi
-if ! ls "$work"/pkg/src/*.o >/dev/null 2>&1; then
+if [ ! -e "$work/pkg/src/${sources[0]%.cpp}.o" ]; then
   echo "stale-build: the first install left no objects to reuse" >&2
   exit 1
 fi
@@ -46,15 +56,13 @@ if ! install "$work/second.log"; then
   exit 1
 fi
 
-units=()
-for f in "$work"/pkg/src/*.cpp; do units+=("$(basename "$f" .cpp)"); done
 missing=()
-for unit in "${units[@]}"; do
-  grep -q -E -- "-c +$unit\.cpp +-o +$unit\.o" "$work/second.log" || missing+=("$unit")
+for unit in "${sources[@]}"; do
+  grep -q -E -- "-c +${unit//./\\.} +-o +${unit%.cpp}\.o" "$work/second.log" || missing+=("$unit")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   cat "$work/second.log"
   echo "stale-build: FAILED, not recompiled after touching src/kernels/stop.h: ${missing[*]}" >&2
   exit 1
 fi
-echo "stale-build: all ${#units[@]} units recompiled after touching src/kernels/stop.h"
+echo "stale-build: all ${#sources[@]} units recompiled after touching src/kernels/stop.h"

@@ -19,7 +19,7 @@ if [ -z "$lib" ]; then
   mkdir -p "$lib"
   mkdir -p "$work/pkg"
   tar --exclude=./.git -cf - . | tar -xf - -C "$work/pkg"
-  rm -f "$work"/pkg/src/*.o "$work"/pkg/src/*.so
+  find "$work/pkg/src" \( -name '*.o' -o -name '*.so' \) -delete
   if ! R CMD INSTALL --library="$lib" "$work/pkg" >"$work/install.log" 2>&1; then
     cat "$work/install.log"
     echo "valgrind: install failed" >&2

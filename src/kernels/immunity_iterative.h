@@ -500,7 +500,7 @@ inline void times_matrix(uint64_t* out, const uint64_t* in, std::size_t len, con
 // Tables of the block products, 32-byte aligned, for the kernels.
 class ProductScratch {
  public:
-  ProductScratch() : words_(portable::kBlockProductScratch + 4) {}
+  ProductScratch() : words_(kBlockProductScratch + 4) {}
   uint64_t* get() {
     const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(words_.data());
     return words_.data() + ((32 - (p & 31)) & 31) / sizeof(uint64_t);
@@ -842,7 +842,7 @@ inline IterativeVerdict has_annihilator_iterative(const Side& side, int n, int e
 // blocks of unknowns and one of equations, and the tables.
 inline uint64_t iterative_bytes(int n, uint64_t unknowns, uint64_t equations) {
   return 8 * table_size(n) + table_size(n) / 4 + 8 * (uint64_t{1} << kColumnWordsLog) + 2 * equations +
-         8 * (16 * unknowns + equations) + 8 * (portable::kBlockProductScratch + 8 * 256 * 3) + 8 * 256 * 10;
+         8 * (16 * unknowns + equations) + 8 * (kBlockProductScratch + 8 * 256 * 3) + 8 * 256 * 10;
 }
 
 }  // namespace immunity_detail

@@ -1,71 +1,30 @@
 // The one choice between the AVX2 kernels and the portable ones. Both sets
-// are compiled from simd/*.h, once per instruction set, so they share every
-// line of logic and differ only in vector width and a few intrinsics; every
-// caller reaches them through the table below.
+// are compiled from simd/*.h, once per instruction set and each in one unit
+// of its own (simd_portable.cpp, simd_avx2.cpp), so they share every line of
+// logic and differ only in vector width and a few intrinsics; every caller
+// reaches them through the table declared here.
 #ifndef VANTRIX_KERNELS_SIMD_H
 #define VANTRIX_KERNELS_SIMD_H
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
-#include "bits.h"
-#include "packed.h"
 #include "sink.h"
 #include "small_tables.h"
+#include "spectrum_moments.h"
 #include "stop.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTRIX_HAVE_AVX2_PATH 1
-#include <immintrin.h>
 #else
 #define VANTRIX_HAVE_AVX2_PATH 0
 #endif
 
-#define VX_NS portable
-#define VX_AVX2 0
-#define VX_ATTR
-#include "simd/vector.h"
-#include "simd/butterfly.h"
-#include "simd/high_levels.h"
-#include "simd/int_transform.h"
-#include "simd/packed_transform.h"
-#include "simd/elementwise.h"
-#include "simd/small_functions.h"
-#include "simd/spectrum_folds.h"
-#include "simd/modular_autocorrelation.h"
-#include "simd/word_levels.h"
-#include "simd/block_products.h"
-#undef VX_NS
-#undef VX_AVX2
-#undef VX_ATTR
-
-#if VANTRIX_HAVE_AVX2_PATH
-#define VX_NS avx2
-#define VX_AVX2 1
-#define VX_ATTR __attribute__((target("avx2")))
-#include "simd/vector.h"
-#include "simd/butterfly.h"
-#include "simd/high_levels.h"
-#include "simd/int_transform.h"
-#include "simd/packed_transform.h"
-#include "simd/elementwise.h"
-#include "simd/small_functions.h"
-#include "simd/spectrum_folds.h"
-#include "simd/modular_autocorrelation.h"
-#include "simd/word_levels.h"
-#include "simd/block_products.h"
-#undef VX_NS
-#undef VX_AVX2
-#undef VX_ATTR
-#endif
-
 namespace vantrix {
+
+// Words of scratch that gram4 and lanczos_update take (their tables).
+constexpr std::size_t kBlockProductScratch = 8 * 256 * 4 + 2 * 8 * 256;
 
 // One instruction set's kernels; preconditions as in simd/*.h.
 struct Kernels {
@@ -103,24 +62,10 @@ struct Kernels {
                          const uint64_t* m, uint64_t* next, uint64_t* const* x, uint64_t* scratch);
 };
 
-inline constexpr Kernels kPortableKernels = {
-    "portable",           portable::walsh, portable::walsh_words, portable::walsh_fold, portable::walsh_fold_words,
-    portable::mobius_values, portable::mobius_bits,
-    portable::multiply,   portable::add,   portable::max_weight,    portable::xor_rows,
-    portable::max_magnitude, portable::lightest_nonzero, portable::small_profiles,
-    portable::spectrum_moments, portable::magnitude_range, portable::off_syndrome, portable::autocorrelation,
-    portable::word_levels, portable::and_bits, portable::word_columns,
-    portable::gram4, portable::lanczos_update};
-
+// Each filled once, by simd/kernel_table.h in its set's unit.
+extern const Kernels kPortableKernels;
 #if VANTRIX_HAVE_AVX2_PATH
-inline constexpr Kernels kAvx2Kernels = {
-    "avx2",           avx2::walsh, avx2::walsh_words, avx2::walsh_fold, avx2::walsh_fold_words,
-    avx2::mobius_values, avx2::mobius_bits,
-    avx2::multiply,   avx2::add,   avx2::max_weight,    avx2::xor_rows,
-    avx2::max_magnitude, avx2::lightest_nonzero, avx2::small_profiles,
-    avx2::spectrum_moments, avx2::magnitude_range, avx2::off_syndrome, avx2::autocorrelation,
-    avx2::word_levels, avx2::and_bits, avx2::word_columns,
-    avx2::gram4, avx2::lanczos_update};
+extern const Kernels kAvx2Kernels;
 #endif
 
 // The best set this processor runs.

@@ -175,20 +175,20 @@ test_that("an interrupted Walsh transform leaves R running with its memory freed
 
 test_that("an interrupted algebraic immunity leaves R running with its memory freed", {
   skip_without_child_r()
-  # A random balanced function of 17 variables: about ten seconds of work.
-  immunity_input <- "set.seed(1017); x <- sample(rep(0:1, 2^16))"
+  # A random balanced function of 19 variables: about twenty seconds of work.
+  immunity_input <- "set.seed(1017); x <- sample(rep(0:1, 2^18))"
   # Its scratch is many heap blocks, which the allocator may keep for reuse.
-  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix')",
+  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 19L, PACKAGE = 'vantrix')",
                   returned = FALSE)
 })
 
 test_that("an error raised by an interrupt handler during a long call is that error", {
   skip_without_child_r()
   child <- start_child(c(
-    "set.seed(1017); x <- sample(rep(0:1, 2^16))",
+    "set.seed(1017); x <- sample(rep(0:1, 2^18))",
     "writeLines('1', paste0(ready_file, '.tmp')); file.rename(paste0(ready_file, '.tmp'), ready_file)",
     "outcome <- tryCatch(withCallingHandlers(",
-    "  { .Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix'); 'finished' },",
+    "  { .Call('algebraicImmunity', x, 19L, PACKAGE = 'vantrix'); 'finished' },",
     "  interrupt = function(i) stop('raised by a handler')),",
     "  interrupt = function(i) 'interrupt', error = function(e) conditionMessage(e))",
     "cat(sprintf('outcome: %s\\n', outcome))",
@@ -210,23 +210,23 @@ test_that("an error raised by an interrupt handler during a long call is that er
 test_that("an interrupted iterative algebraic immunity leaves R running with its memory freed", {
   skip_without_child_r()
   # The same function by block Lanczos: seconds of transforms.
-  immunity_input <- "set.seed(1017); x <- sample(rep(0:1, 2^16)); options(vantrix.immunity_method = 'iterative')"
-  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix')",
+  immunity_input <- "set.seed(1017); x <- sample(rep(0:1, 2^18)); options(vantrix.immunity_method = 'iterative')"
+  interrupt_child(immunity_input, ".Call('algebraicImmunity', x, 19L, PACKAGE = 'vantrix')",
                   returned = FALSE)
 })
 
 test_that("a time limit reached inside a long call is R's own time-limit error", {
   skip_without_child_r()
-  # About ten seconds of work (see above), stopped after one.
+  # About twenty seconds of work (see above), stopped after one.
   child <- start_child(c(
     child_memory_code,
-    "set.seed(1017); x <- sample(rep(0:1, 2^16))",
+    "set.seed(1017); x <- sample(rep(0:1, 2^18))",
     "invisible(gc()); before <- proc_status_mib('VmRSS')",
     "started <- Sys.time()",
     # One top-level expression: a transient limit ends with the one it is set in.
     "outcome <- local({",
     "  setTimeLimit(elapsed = 1, transient = TRUE)",
-    "  tryCatch({ .Call('algebraicImmunity', x, 17L, PACKAGE = 'vantrix'); 'finished' },",
+    "  tryCatch({ .Call('algebraicImmunity', x, 19L, PACKAGE = 'vantrix'); 'finished' },",
     "    interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
     "})",
     "setTimeLimit()",

@@ -13,9 +13,6 @@ namespace VX_NS {
 typedef uint64_t words4 __attribute__((vector_size(32)));
 
 
-// Words of scratch the two kernels below take (tables).
-constexpr std::size_t kBlockProductScratch = 8 * 256 * 4 + 2 * 8 * 256;
-
 // out[64 c + a] (c < 4) = row a of v^T w[c] over len words; a null w[c]
 // gives zero. 64 x 64 matrices are 64 words, row a word a, bit b of it
 // entry (a, b). scratch holds kBlockProductScratch words, 32-byte aligned.
