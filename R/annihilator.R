@@ -1,6 +1,7 @@
 # Annihilators and the fast algebraic immunity. The native routines run the
-# immunity solver's reduced systems (src/kernels/annihilator.h) and check
-# every function they return against f before it comes back.
+# immunity solver's reduced systems (src/kernels/annihilator.h), one call a
+# chunk of the vector, and check every function they return against f
+# before it comes back.
 
 #' Annihilators of a Boolean function
 #'
@@ -49,14 +50,11 @@ NULL
 annihilator <- function(f, degree = NULL) {
   f <- check_functions(f)
   if (!is.null(degree)) degree <- check_count(degree, "degree")
-  each_function(f, function(one) annihilator_one(one, degree))
-}
-
-annihilator_one <- function(f, degree) {
-  f <- check_function(f)
-  n <- n_vars(f)
-  bits <- .Call(C_lowestAnnihilator, packed_bits(f), n, if (is.null(degree)) NA_integer_ else degree)
-  if (is.null(bits)) NULL else function_from_bits(bits, n)
+  words <- function_values(f, "annihilator", if (is.null(degree)) NA_integer_ else degree)
+  n <- fn_n(f)
+  single_or_list(f, lapply(seq_along(f), function(i) {
+    if (is.null(words[[i]])) NULL else new_boolean_function(n[i], words[i])
+  }))
 }
 
 #' @rdname annihilators
@@ -64,14 +62,11 @@ annihilator_one <- function(f, degree) {
 annihilator_space <- function(f, degree) {
   f <- check_functions(f)
   degree <- check_count(degree, "degree")
-  each_function(f, function(one) annihilator_space_one(one, degree))
-}
-
-annihilator_space_one <- function(f, degree) {
-  f <- check_function(f)
-  n <- n_vars(f)
-  basis <- .Call(C_annihilatorSpace, packed_bits(f), n, degree)
-  function_vector(lapply(basis, function_from_bits, n = n))
+  bases <- function_values(f, "annihilator_space", degree)
+  n <- fn_n(f)
+  single_or_list(f, lapply(seq_along(f), function(i) {
+    if (is.na(n[i])) NULL else new_boolean_function(rep(n[i], length(bases[[i]])), bases[[i]])
+  }))
 }
 
 #' Fast algebraic immunity

@@ -1,7 +1,7 @@
 # The autocorrelation of a function and the properties read from it or from
-# the Walsh spectrum without returning either. Every routine here takes the
-# packed truth table, so nothing of size 2^n is made in R unless the property
-# returns it.
+# the Walsh spectrum without returning either. Every routine here reads the
+# vector as it is stored, one native call a chunk, so nothing of size 2^n is
+# made in R unless the property returns it.
 
 #' Autocorrelation spectrum
 #'
@@ -25,12 +25,7 @@
 #' # A bent function: zero everywhere but at 0.
 #' autocorrelation(from_polynomial("x1x2 + x3x4"))
 #' @export
-autocorrelation <- function(f) each_function(f, autocorrelation_one)
-
-autocorrelation_one <- function(f) {
-  f <- check_function(f)
-  .Call(C_autocorrelation, packed_bits(f), n_vars(f))
-}
+autocorrelation <- function(f) per_function_values(check_functions(f), "autocorrelation")
 
 #' Properties read from the autocorrelation
 #'
@@ -78,19 +73,15 @@ sum_of_squares_indicator <- function(f) spectra_value(f, "sum_of_squares_indicat
 #' @export
 propagation_criterion <- function(f) spectra_value(f, "propagation_criterion")
 
-# list(value, count) of |W| (which = 0) or |Delta| (which = 1) as a data frame.
+# The data frame(value, count) of |W| (which = 0) or |Delta| (which = 1)
+# of each function.
 absolute_distribution <- function(f, which) {
-  d <- .Call(C_absoluteDistribution, packed_bits(f), n_vars(f), which)
-  data.frame(value = d[[1L]], count = as.integer(d[[2L]]))
+  per_function_values(check_functions(f), "absolute_distribution", which)
 }
 
 #' @rdname absolute_walsh_spectrum
 #' @export
-absolute_walsh_spectrum.boolean_function <- function(f, ...) each_function(f, absolute_walsh_spectrum_one)
-
-absolute_walsh_spectrum_one <- function(f) {
-  absolute_distribution(check_function(f), 0L)
-}
+absolute_walsh_spectrum.boolean_function <- function(f, ...) absolute_distribution(f, 0L)
 
 #' Distribution of the absolute autocorrelation values
 #'
@@ -106,9 +97,7 @@ absolute_walsh_spectrum_one <- function(f) {
 #' @examples
 #' absolute_autocorrelation(boolean_function("e8"))
 #' @export
-absolute_autocorrelation <- function(f) each_function(f, absolute_autocorrelation_one)
-
-absolute_autocorrelation_one <- function(f) absolute_distribution(check_function(f), 1L)
+absolute_autocorrelation <- function(f) absolute_distribution(f, 1L)
 
 #' Derivative in a direction
 #'
@@ -128,22 +117,19 @@ absolute_autocorrelation_one <- function(f) absolute_distribution(check_function
 #' @export
 derivative <- function(f, direction) {
   f <- check_functions(f)
-  if (length(f) != 1L) {
-    return(function_vector(lapply(seq_along(f), function(i) derivative(f[i], direction))))
-  }
-  f <- check_function(f)
-  n <- n_vars(f)
-  direction <- check_direction(direction, n)
-  function_from_bits(.Call(C_derivative, packed_bits(f), n, direction), n)
-}
-
-# One input index as a direction.
-check_direction <- function(direction, n) {
   if (length(direction) != 1L) {
     vantrix_abort("length", sprintf("`direction` must be a single input index, not %s.",
                                     describe(direction)), argument = "direction")
   }
-  check_indices(direction, n, "direction")
+  direction <- check_indices(direction, smallest_n(f), "direction")
+  new_boolean_function(fn_n(f), function_values(f, "derivative", direction))
+}
+
+# The fewest variables of any element of f (30 when every one is missing):
+# an input index below 2^n is one of every element.
+smallest_n <- function(f) {
+  n <- fn_n(f)
+  if (all(is.na(n))) max_vars else min(n, na.rm = TRUE)
 }
 
 #' Linear structures
@@ -181,20 +167,7 @@ NULL
 
 #' @rdname linear_structures
 #' @export
-linear_structures <- function(f) each_function(f, linear_structures_one)
-
-linear_structures_one <- function(f) {
-  s <- linear_structure_basis(check_function(f))
-  direction <- 0L
-  value <- 0L
-  # The basis is reduced with ascending pivots, so each doubling keeps the
-  # directions in ascending order; the value is linear in the direction.
-  for (i in seq_along(s$basis)) {
-    direction <- c(direction, bitwXor(direction, s$basis[i]))
-    value <- c(value, bitwXor(value, s$value[i]))
-  }
-  data.frame(direction = direction, value = value)
-}
+linear_structures <- function(f) per_function_values(check_functions(f), "linear_structures")
 
 #' @rdname linear_structures
 #' @export
@@ -204,25 +177,8 @@ has_linear_structure <- function(f) spectra_value(f, "has_linear_structure")
 #' @export
 is_linear_structure <- function(f, direction) {
   f <- check_functions(f)
-  if (length(f) != 1L) return(lapply(seq_along(f), function(i) is_linear_structure(f[i], direction)))
-  f <- check_function(f)
-  a <- as.integer(check_indices(direction, n_vars(f), "direction"))
-  s <- linear_structure_basis(f)
-  # In a reduced basis each vector alone holds its pivot (its highest bit),
-  # so a is in the space exactly when removing the vectors of its pivots
-  # leaves nothing.
-  rest <- a
-  for (b in s$basis) {
-    pivot <- 2L^as.integer(floor(log2(b)))
-    hit <- bitwAnd(a, pivot) != 0L
-    rest[hit] <- bitwXor(rest[hit], b)
-  }
-  rest == 0L
-}
-
-linear_structure_basis <- function(f) {
-  s <- .Call(C_linearStructureBasis, packed_bits(f), n_vars(f))
-  list(basis = s[[1L]], value = s[[2L]])
+  direction <- check_indices(direction, smallest_n(f), "direction")
+  per_function_values(f, "is_linear_structure", direction)
 }
 
 #' Plateaued, near-bent, affine and symmetric functions
@@ -268,14 +224,3 @@ is_affine <- function(f) spectra_value(f, "affine")
 #' @rdname spectrum_shape
 #' @export
 is_symmetric <- function(f) spectra_value(f, "symmetric")
-
-# A vector-valued property of one function over every element of a vector:
-# the bare result for a single function and a list otherwise, NULL for a
-# missing element. (Scalar properties come from the batch routines, one
-# native pass for the whole vector.)
-each_function <- function(f, one) {
-  f <- check_functions(f)
-  missing <- is.na(fn_n(f))
-  if (length(f) == 1L && !missing) return(one(f))
-  lapply(seq_along(f), function(i) if (missing[i]) NULL else one(f[i]))
-}

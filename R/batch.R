@@ -29,7 +29,9 @@ map_chunks <- function(f, worker, ...) {
   len <- length(f)
   size <- chunk_size()
   starts <- if (len > 0L) seq.int(1L, len, by = size) else 1L
-  progress <- progressr::progressor(steps = length(starts))
+  # A single chunk has no steps worth reporting, and a progressor costs
+  # more than a property of one small function.
+  progress <- if (length(starts) > 1L) progressr::progressor(steps = length(starts)) else function(...) NULL
   if (length(starts) > 1L && use_workers()) {
     pieces <- lapply(starts, function(s) vctrs::vec_slice(f, s:min(len, s + size - 1L)))
     return(future.apply::future_lapply(pieces, worker, ..., progress = progress, future.seed = FALSE))
@@ -56,23 +58,51 @@ spectra_codes <- c(absolute_indicator = 0L, propagation_criterion = 1L, sum_of_s
                    symmetric = 7L, fast_algebraic_immunity = 8L,
                    profile_codes[walsh_summary_values] + 9L)
 
-# One chunk through the batch routine `routine` ("profile" or "spectra").
-# `range`: c(first element, count) of f, 0-based, or NULL for all of it;
-# `into`: the result for f that earlier chunks filled, or NULL.
-batch_chunk <- function(f, routine, codes, progress, range = NULL, into = NULL) {
+# One chunk of f through a native routine that takes the vector as it is
+# stored, its one argument `arg` where it has one, the chunk's range and
+# what the chunks before filled: `range`, c(first element, count) of f,
+# 0-based, or NULL for all of it; `into`, the result for f that earlier
+# chunks filled, or NULL.
+native_chunk <- function(f, routine, arg, progress, range = NULL, into = NULL) {
+  n <- fn_n(f)
+  packed <- fn_packed(f)
   values <- switch(routine,
-                   profile = .Call(C_functionProfile, fn_n(f), fn_packed(f), codes, range, into),
-                   spectra = .Call(C_functionSpectra, fn_n(f), fn_packed(f), codes, range, into))
+    profile = .Call(C_functionProfile, n, packed, arg, range, into),
+    spectra = .Call(C_functionSpectra, n, packed, arg, range, into),
+    autocorrelation = .Call(C_autocorrelation, n, packed, range, into),
+    absolute_distribution = .Call(C_absoluteDistribution, n, packed, arg, range, into),
+    derivative = .Call(C_derivative, n, packed, arg, range, into),
+    linear_structures = .Call(C_linearStructures, n, packed, range, into),
+    is_linear_structure = .Call(C_isLinearStructure, n, packed, arg, range, into),
+    nonlinearity_of_order = .Call(C_nonlinearityOfOrder, n, packed, arg, range, into),
+    annihilator = .Call(C_lowestAnnihilator, n, packed, arg, range, into),
+    annihilator_space = .Call(C_annihilatorSpace, n, packed, arg, range, into))
   progress()
   values
 }
+
+# The values of `routine` (see native_chunk()) for every element of f, from
+# one native call a chunk: a vector or a list as long as f.
+function_values <- function(f, routine, arg = NULL) {
+  chunks <- map_chunks(f, native_chunk, routine = routine, arg = arg)
+  if (length(chunks) == 1L) chunks[[1L]] else do.call(c, unname(chunks))
+}
+
+# A property with one R object a function, from its list of them (NULL for
+# a missing element): the bare object for a single function, the list
+# otherwise.
+single_or_list <- function(f, values) {
+  if (length(f) == 1L && !is.na(fn_n(f))) values[[1L]] else values
+}
+
+per_function_values <- function(f, routine, arg = NULL) single_or_list(f, function_values(f, routine, arg))
 
 # The named list of the values in `columns` (names of profile_codes, or of
 # spectra_codes with routine "spectra") of every element, from one native
 # pass a chunk.
 profile_values <- function(f, columns, routine = "profile") {
   codes <- switch(routine, profile = profile_codes, spectra = spectra_codes)[columns]
-  chunks <- map_chunks(f, batch_chunk, routine = routine, codes = codes)
+  chunks <- map_chunks(f, native_chunk, routine = routine, arg = codes)
   values <- if (length(chunks) == 1L) {
     chunks[[1L]]
   } else {

@@ -148,7 +148,7 @@ trace_function <- function(n, coefficients, exponents, modulus = NULL) {
       format_number(as.double(exponents[at]))), argument = "exponents", position = at)
   }
   modulus <- field_modulus(n, modulus)
-  bits <- .Call(C_gfTraceBits, n, as.integer(coefficients), reduce_exponent(exponents, n),
-                modulus)
-  function_from_bits(bits, n)
+  words <- .Call(C_gfTraceBits, n, as.integer(coefficients), reduce_exponent(exponents, n),
+                 modulus)
+  new_boolean_function(as.integer(n), list(words))
 }

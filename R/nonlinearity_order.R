@@ -35,7 +35,8 @@ max_syndrome_log <- 29
 #'
 #' @inheritParams autocorrelation
 #' @param order A whole number of at least 0.
-#' @return An integer from 0 to `2^(n-1)`.
+#' @return An integer from 0 to `2^(n-1)` a function (`NA` for a missing
+#'   element), computed for a whole vector in one native pass a chunk.
 #' @examples
 #' f <- from_polynomial("x1x2x3 + x4x5")
 #' nonlinearity_of_order(f, 1)
@@ -43,19 +44,22 @@ max_syndrome_log <- 29
 #' nonlinearity_of_order(f, 3)
 #' @export
 nonlinearity_of_order <- function(f, order) {
-  f <- check_function(f)
+  f <- check_functions(f)
   order <- check_count(order, "order")
-  n <- n_vars(f)
-  if (order >= 2L && order < n - 2L) {
-    cosets <- sum(choose(n, 2:order))
-    syndromes <- sum(choose(n, 0:(n - order - 1L)))
-    if (n > 7L || (cosets > max_coset_log && syndromes > max_syndrome_log)) {
-      vantrix_abort("size", sprintf(paste0(
-        "the nonlinearity of order %d at n = %d needs a search of 2^%s cosets or 2^%s ",
-        "syndromes; at most 2^%d cosets (n <= 7) or 2^%d syndromes are searched."),
-        order, n, format_number(cosets), format_number(syndromes), max_coset_log,
-        max_syndrome_log), argument = "order", cosets = cosets, syndromes = syndromes)
-    }
+  for (n in sort(unique(fn_n(f)[!is.na(fn_n(f))]))) check_search_size(n, order)
+  function_values(f, "nonlinearity_of_order", order)
+}
+
+# Refuses an order whose exact search at n is beyond the limits above.
+check_search_size <- function(n, order) {
+  if (order < 2L || order >= n - 2L) return(invisible())
+  cosets <- sum(choose(n, 2:order))
+  syndromes <- sum(choose(n, 0:(n - order - 1L)))
+  if (n > 7L || (cosets > max_coset_log && syndromes > max_syndrome_log)) {
+    vantrix_abort("size", sprintf(paste0(
+      "the nonlinearity of order %d at n = %d needs a search of 2^%s cosets or 2^%s ",
+      "syndromes; at most 2^%d cosets (n <= 7) or 2^%d syndromes are searched."),
+      order, n, format_number(cosets), format_number(syndromes), max_coset_log,
+      max_syndrome_log), argument = "order", cosets = cosets, syndromes = syndromes)
   }
-  as.integer(.Call(C_nonlinearityOfOrder, packed_bits(f), n, order))
 }

@@ -59,7 +59,7 @@ spectrum_picture <- function(f, type, max_points = NULL, bins = NULL) {
     peak <- if (size > 1) max(abs(values[-1L])) else 0L
     top <- max(abs(values))
   } else {
-    e <- .Call(C_spectrumEnvelope, packed_bits(f), n, which, bin_log)
+    e <- .Call(C_spectrumEnvelope, fn_n(f), fn_packed(f), which, bin_log)
     width <- size / length(e[[1L]])
     from <- (seq_along(e[[1L]]) - 1) * width
     envelope <- data.frame(from = from, to = from + width - 1, low = e[[1L]], high = e[[2L]])

@@ -147,7 +147,7 @@ nonlinearity.boolean_function <- function(f, order = 1, ...) {
   if (identical(order, 1) || identical(order, 1L)) {
     return(profile_values(f, "nonlinearity")$nonlinearity)
   }
-  vapply(seq_along(f), function(i) nonlinearity_of_order(f[i], order), integer(1))
+  nonlinearity_of_order(f, order)
 }
 
 #' @export

@@ -231,11 +231,10 @@ sbox_from_functions <- function(fs, m) {
       "`table` holds %d functions, one an output bit, so `m` must be %d, not %d.", length(fs),
       length(fs), m), argument = "m")
   }
+  g <- function_vector(fs)
+  tables <- .Call(C_functionTables, fn_n(g), fn_packed(g), 0L)
   values <- integer(2^n)
-  for (i in seq_along(fs)) {
-    bit <- as.integer(rawToBits(packed_bits(fs[[i]])))[seq_len(2^n)]
-    values <- values + bit * 2L^(i - 1L)
-  }
+  for (i in seq_along(tables)) values <- values + tables[[i]] * 2L^(i - 1L)
   new_sbox(as.integer(values), n, length(fs))
 }
 
@@ -563,14 +562,13 @@ NULL
 component <- function(s, b) {
   s <- check_sbox(s)
   b <- check_count(b, "b", max = 2^s$m - 1)
-  function_from_bits(.Call(C_sboxComponent, s$table, s$n, s$m, b), s$n)
+  new_boolean_function(s$n, list(.Call(C_sboxComponent, s$table, s$n, s$m, b)))
 }
 
 #' @rdname components
 #' @export
 sbox_coordinates <- function(s) {
   s <- check_sbox(s)
-  function_vector(lapply(seq_len(s$m) - 1L, function(i) {
-    function_from_bits(.Call(C_sboxComponent, s$table, s$n, s$m, 2L^i), s$n)
-  }))
+  words <- lapply(seq_len(s$m) - 1L, function(i) .Call(C_sboxComponent, s$table, s$n, s$m, 2L^i))
+  new_boolean_function(rep(s$n, s$m), words)
 }

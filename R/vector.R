@@ -85,21 +85,6 @@ check_function <- function(f, arg = "f", call = entry_call()) {
   f
 }
 
-# The packed truth table of one function as raw bytes (entry x is bit x %% 8
-# of byte x %/% 8), and back.
-packed_bits <- function(f) {
-  f <- check_function(f)
-  words <- vctrs::field(f, "bits")[[1L]]
-  if (is.null(words)) words <- c(vctrs::field(f, "small"), 0L)
-  writeBin(words, raw(), size = 4L, endian = "little")
-}
-
-function_from_bits <- function(bits, n) {
-  n <- as.integer(n)
-  words <- readBin(bits, "integer", n = packed_ints(n), size = 4L, endian = "little")
-  new_boolean_function(n, list(words))
-}
-
 # Several functions (a list of length-one vectors) as one vector.
 function_vector <- function(fs) {
   if (length(fs) == 0L) return(new_boolean_function())

@@ -1,4 +1,5 @@
 // Sum and product of two Boolean functions.
+#include "entry_points.h"
 #include "host.h"
 #include "kernels/arithmetic.h"
 

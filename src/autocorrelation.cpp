@@ -1,143 +1,211 @@
-// Entry points for the autocorrelation family and the higher-order
-// nonlinearity. Each takes a packed truth table (a raw vector, see
-// kernels/autocorrelation.h) and n; the 2^n scratch they need lives in the
-// kernels and is gone before any R allocation that follows it.
+// Entry points for the autocorrelation family: the autocorrelation, the
+// distributions of |W| and |Delta|, derivatives and linear structures, each
+// of every function of a vector (R/autocorrelation.R). Each takes the vector
+// as R stores it (function_vector.h), a range of it and the result of an
+// earlier chunk; the 2^n scratch they need lives in the kernels and is gone
+// before any R allocation that follows it.
+#include <vector>
+
+#include "entry_points.h"
+#include "function_vector.h"
 #include "host.h"
 #include "kernels/autocorrelation.h"
-#include "kernels/reed_muller.h"
+
+using namespace host;
 
 namespace {
 
-// n, and the packed table checked to hold max(8, 2^n / 8) bytes.
-const unsigned char* packed_argument(host::Frame& frame, SEXP bits, SEXP nvars_arg, int* n) {
-  SEXP nvars = frame.integer_argument(nvars_arg);
-  *n = frame.variable_count(nvars);
-  if (TYPEOF(bits) != RAWSXP) frame.fail("the packed truth table must be a raw vector, not of type %s.", Rf_type2char(TYPEOF(bits)));
-  const R_xlen_t needed = static_cast<R_xlen_t>(vantrix::packed_words(*n) * 8);
-  if (XLENGTH(bits) < needed)
-    frame.fail("the packed truth table has %lld bytes, %lld needed for n = %d.",
-               static_cast<long long>(XLENGTH(bits)), static_cast<long long>(needed), *n);
-  return RAW(bits);
+const unsigned char* table_bytes(const Element& e) { return reinterpret_cast<const unsigned char*>(e.words()); }
+
+// `which`: 0 for the Walsh spectrum, 1 for the autocorrelation.
+int spectrum_choice(Frame& frame, SEXP which_arg) {
+  SEXP which_int = frame.integer_argument(which_arg);
+  const int which = XLENGTH(which_int) > 0 ? INTEGER(which_int)[0] : -1;
+  if (which != 0 && which != 1) frame.fail("`which` must be 0 or 1, not %d.", which);
+  return which;
+}
+
+// A whole-number input index below 2^n, from a double.
+bool is_index(double a, int n) {
+  return a >= 0 && a < static_cast<double>(vantrix::table_size(n)) && a == static_cast<double>(static_cast<uint64_t>(a));
+}
+
+// The directions argument: doubles, each a whole number of at least 0.
+SEXP directions_argument(Frame& frame, SEXP arg) {
+  SEXP d = frame.protect(Rf_coerceVector(arg, REALSXP));
+  for (R_xlen_t k = 0; k < XLENGTH(d); ++k)
+    if (!is_index(REAL(d)[k], host::max_vars)) frame.fail("%s", "`direction` must hold whole numbers from 0 on.");
+  return d;
+}
+
+// Refuses a direction past the inputs of element i.
+void check_directions(Frame& frame, SEXP d, R_xlen_t i, int n) {
+  for (R_xlen_t k = 0; k < XLENGTH(d); ++k)
+    if (!is_index(REAL(d)[k], n))
+      frame.fail("`direction` must be a whole number from 0 to 2^%d - 1 for element %lld.", n,
+                 static_cast<long long>(i) + 1);
+}
+
+vantrix::LinearStructureSpace structure_space(Frame& frame, const Element& e) {
+  vantrix::LinearStructureSpace space;  // plain data: safe across a jump
+  frame.run_kernel(
+      [&](const vantrix::StopCheck& stop) { space = vantrix::linear_structure_space(table_bytes(e), e.n, stop); });
+  return space;
 }
 
 }  // namespace
 
-// Delta(a) for every a, entry a + 1.
-extern "C" SEXP autocorrelation(SEXP bits_arg, SEXP nvars_arg) {
-  host::Frame frame;
-  int n = 0;
-  const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
-  SEXP result = frame.integer_result(R_xlen_t{1} << n);
-  int32_t* out = host::ints(result);
-  vantrix::prefer_huge_pages(out, sizeof(int32_t) << n);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) { vantrix::autocorrelation_of_packed(bits, n, out, nullptr, stop); });
+// Delta(a) for every a, entry a + 1, of each function.
+extern "C" SEXP autocorrelation(SEXP nvars, SEXP packed, SEXP range_arg, SEXP into) {
+  Frame frame;
+  const Vector v = check_vector(frame, nvars, packed);
+  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
+  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
+  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+    SEXP spectrum = Rf_allocVector(INTSXP, R_xlen_t{1} << e.n);
+    SET_VECTOR_ELT(result, i, spectrum);
+    int32_t* out = INTEGER(spectrum);
+    vantrix::prefer_huge_pages(out, sizeof(int32_t) << e.n);
+    frame.run_kernel(
+        [&](const vantrix::StopCheck& stop) { vantrix::autocorrelation_of_packed(table_bytes(e), e.n, out, nullptr, stop); });
+  });
   return frame.finish(result);
 }
 
-// list(value, count): how often each |W(u)| (which = 0) or |Delta(a)|
-// (which = 1) occurs, ascending by value.
-extern "C" SEXP absoluteDistribution(SEXP bits_arg, SEXP nvars_arg, SEXP which_arg) {
-  host::Frame frame;
-  int n = 0;
-  const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
-  SEXP which_int = frame.integer_argument(which_arg);
-  const int which = XLENGTH(which_int) > 0 ? INTEGER(which_int)[0] : -1;
-  if (which != 0 && which != 1) frame.fail("`which` must be 0 or 1, not %d.", which);
+// A data frame of each function: how often each |W(u)| (which = 0) or
+// |Delta(a)| (which = 1) occurs, integer columns value and count, ascending
+// by value.
+extern "C" SEXP absoluteDistribution(SEXP nvars, SEXP packed, SEXP which_arg, SEXP range_arg, SEXP into) {
+  Frame frame;
+  const Vector v = check_vector(frame, nvars, packed);
+  const int which = spectrum_choice(frame, which_arg);
+  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
+  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
   // Walsh values are all even for n >= 1 and autocorrelation values all
   // multiples of 4 for n >= 2, so the bins step by that much.
-  const int shift = which == 0 ? (n >= 1 ? 1 : 0) : (n >= 2 ? 2 : n);
-  const R_xlen_t bins = (R_xlen_t{1} << (n - shift)) + 1;
-  SEXP histogram = frame.protect(Rf_allocVector(INTSXP, bins));
-  uint32_t* h = reinterpret_cast<uint32_t*>(INTEGER(histogram));
-  for (R_xlen_t i = 0; i < bins; ++i) h[i] = 0;
-  struct Bins {
-    uint32_t* h;
-    int shift;
-  } bins_of{h, shift};
-  const vantrix::CoefficientSink count{
-      [](void* to, std::size_t, const int32_t* values, std::size_t n_values) noexcept {
-        const Bins& b = *static_cast<const Bins*>(to);
-        for (std::size_t j = 0; j < n_values; ++j) {
-          const uint32_t v = values[j] < 0 ? 0u - static_cast<uint32_t>(values[j]) : static_cast<uint32_t>(values[j]);
-          ++b.h[v >> b.shift];
-        }
-      },
-      &bins_of};
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    if (which == 1) vantrix::autocorrelation_fold(bits, n, count, stop);
-    else vantrix::walsh_fold_packed(bits, n, count, stop);
+  auto shift_of = [which](int n) { return which == 0 ? (n >= 1 ? 1 : 0) : (n >= 2 ? 2 : n); };
+  auto bins_of = [&](int n) { return (R_xlen_t{1} << (n - shift_of(n))) + 1; };
+  // One histogram for the whole call, in R's memory: nothing to free if R jumps.
+  const int largest = largest_n(frame, v, range);
+  uint32_t* h = largest < 0 ? nullptr
+                            : reinterpret_cast<uint32_t*>(INTEGER(frame.protect(Rf_allocVector(INTSXP, bins_of(largest)))));
+  const DataFrameShape shape = data_frame_shape(frame, {"value", "count"});
+  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+    const int n = e.n, shift = shift_of(n);
+    const R_xlen_t bins = bins_of(n);
+    for (R_xlen_t k = 0; k < bins; ++k) h[k] = 0;
+    struct Bins {
+      uint32_t* h;
+      int shift;
+    } to{h, shift};
+    const vantrix::CoefficientSink count{
+        [](void* context, std::size_t, const int32_t* values, std::size_t n_values) noexcept {
+          const Bins& b = *static_cast<const Bins*>(context);
+          for (std::size_t j = 0; j < n_values; ++j) {
+            const uint32_t x = values[j] < 0 ? 0u - static_cast<uint32_t>(values[j]) : static_cast<uint32_t>(values[j]);
+            ++b.h[x >> b.shift];
+          }
+        },
+        &to};
+    frame.run_kernel([&](const vantrix::StopCheck& stop) {
+      if (which == 1) vantrix::autocorrelation_fold(table_bytes(e), n, count, stop);
+      else vantrix::walsh_fold_packed(table_bytes(e), n, count, stop);
+    });
+    if (frame.failed()) return;
+    R_xlen_t distinct = 0;
+    for (R_xlen_t k = 0; k < bins; ++k) distinct += h[k] != 0;
+    SEXP table = new_data_frame(shape, distinct, {INTSXP, INTSXP});
+    SET_VECTOR_ELT(result, i, table);
+    int* values = INTEGER(VECTOR_ELT(table, 0));
+    int* counts = INTEGER(VECTOR_ELT(table, 1));
+    for (R_xlen_t k = 0, row = 0; k < bins; ++k)
+      if (h[k] != 0) {
+        values[row] = static_cast<int>(k << shift);
+        counts[row] = static_cast<int>(h[k]);
+        ++row;
+      }
   });
-  if (frame.failure[0] != '\0') return frame.finish(R_NilValue);
-  R_xlen_t distinct = 0;
-  for (R_xlen_t i = 0; i < bins; ++i) distinct += h[i] != 0;
-  SEXP values = frame.protect(Rf_allocVector(INTSXP, distinct));
-  SEXP counts = frame.protect(Rf_allocVector(REALSXP, distinct));
-  for (R_xlen_t i = 0, k = 0; i < bins; ++i)
-    if (h[i] != 0) {
-      INTEGER(values)[k] = static_cast<int>(i << shift);
-      REAL(counts)[k] = h[i];
-      ++k;
+  return frame.finish(result);
+}
+
+// The packed table of x -> f(x) + f(x + a) of each function, as the vector
+// producers make them (NULL for a missing element).
+extern "C" SEXP derivative(SEXP nvars, SEXP packed, SEXP direction_arg, SEXP range_arg, SEXP into) {
+  Frame frame;
+  const Vector v = check_vector(frame, nvars, packed);
+  SEXP direction = directions_argument(frame, direction_arg);
+  if (XLENGTH(direction) != 1) frame.fail("%s", "`direction` must be a single input index.");
+  const double a = REAL(direction)[0];
+  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
+  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
+  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+    check_directions(frame, direction, i, e.n);
+    SEXP words = new_words(e.n);
+    SET_VECTOR_ELT(result, i, words);
+    unsigned char* out = reinterpret_cast<unsigned char*>(words_of(words));
+    frame.run_kernel([&](const vantrix::StopCheck& stop) {
+      vantrix::derivative_packed(table_bytes(e), e.n, static_cast<uint64_t>(a), out, stop);
+    });
+  });
+  return frame.finish(result);
+}
+
+// A data frame of each function: every linear structure (integer column
+// direction, ascending) with its constant derivative (integer column value).
+extern "C" SEXP linearStructures(SEXP nvars, SEXP packed, SEXP range_arg, SEXP into) {
+  Frame frame;
+  const Vector v = check_vector(frame, nvars, packed);
+  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
+  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
+  const DataFrameShape shape = data_frame_shape(frame, {"direction", "value"});
+  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+    const vantrix::LinearStructureSpace space = structure_space(frame, e);
+    if (frame.failed()) return;
+    SEXP table = new_data_frame(shape, R_xlen_t{1} << space.dimension, {INTSXP, INTSXP});
+    SET_VECTOR_ELT(result, i, table);
+    int* direction = INTEGER(VECTOR_ELT(table, 0));
+    int* value = INTEGER(VECTOR_ELT(table, 1));
+    // The basis is reduced with ascending pivots, so each doubling keeps the
+    // directions in ascending order; the value is linear in the direction.
+    direction[0] = 0;
+    value[0] = 0;
+    for (int b = 0; b < space.dimension; ++b) {
+      const R_xlen_t half = R_xlen_t{1} << b;
+      for (R_xlen_t k = 0; k < half; ++k) {
+        direction[half + k] = direction[k] ^ static_cast<int>(space.basis[b]);
+        value[half + k] = value[k] ^ static_cast<int>(space.values[b]);
+      }
     }
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, 2));
-  SET_VECTOR_ELT(result, 0, values);
-  SET_VECTOR_ELT(result, 1, counts);
-  return frame.finish(result);
-}
-
-// The packed table of x -> f(x) + f(x + a); a is checked by the caller and
-// again here.
-extern "C" SEXP derivative(SEXP bits_arg, SEXP nvars_arg, SEXP direction_arg) {
-  host::Frame frame;
-  int n = 0;
-  const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
-  SEXP direction = frame.protect(Rf_coerceVector(direction_arg, REALSXP));
-  const double a = XLENGTH(direction) > 0 ? REAL(direction)[0] : -1;
-  if (!(a >= 0 && a < static_cast<double>(vantrix::table_size(n)) && a == static_cast<double>(static_cast<uint64_t>(a))))
-    frame.fail("`direction` must be a whole number from 0 to 2^%d - 1.", n);
-  const R_xlen_t bytes = static_cast<R_xlen_t>(vantrix::packed_words(n) * 8);
-  SEXP result = frame.protect(Rf_allocVector(RAWSXP, bytes));
-  unsigned char* out = RAW(result);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    vantrix::derivative_packed(bits, n, static_cast<uint64_t>(a), out, stop);
   });
   return frame.finish(result);
 }
 
-// list(basis, value): a reduced basis of the space of linear structures,
-// ascending, and the constant derivative along each basis vector.
-extern "C" SEXP linearStructureBasis(SEXP bits_arg, SEXP nvars_arg) {
-  host::Frame frame;
-  int n = 0;
-  const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
-  vantrix::LinearStructureSpace space;  // plain data: safe across a jump
-  frame.run_kernel([&](const vantrix::StopCheck& stop) { space = vantrix::linear_structure_space(bits, n, stop); });
-  if (frame.failure[0] != '\0') return frame.finish(R_NilValue);
-  SEXP basis = frame.protect(Rf_allocVector(INTSXP, space.dimension));
-  SEXP values = frame.protect(Rf_allocVector(INTSXP, space.dimension));
-  for (int i = 0; i < space.dimension; ++i) {
-    INTEGER(basis)[i] = static_cast<int>(space.basis[i]);
-    INTEGER(values)[i] = static_cast<int>(space.values[i]);
-  }
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, 2));
-  SET_VECTOR_ELT(result, 0, basis);
-  SET_VECTOR_ELT(result, 1, values);
-  return frame.finish(result);
-}
-
-// Distance to RM(order, n), as a double.
-extern "C" SEXP nonlinearityOfOrder(SEXP bits_arg, SEXP nvars_arg, SEXP order_arg) {
-  host::Frame frame;
-  int n = 0;
-  const unsigned char* bits = packed_argument(frame, bits_arg, nvars_arg, &n);
-  SEXP order_int = frame.integer_argument(order_arg);
-  const int r = XLENGTH(order_int) > 0 ? INTEGER(order_int)[0] : NA_INTEGER;
-  if (r == NA_INTEGER || r < 0) frame.fail("`order` must be a whole number from 0 on, not %d.", r);
-  if (vantrix::reed_muller_search(n, r) == vantrix::ReedMullerSearch::too_large)
-    frame.fail("the distance to RM(%d, %d) needs a search too large to run.", r, n);
-  SEXP result = frame.protect(Rf_allocVector(REALSXP, 1));
-  double* out = REAL(result);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    *out = static_cast<double>(vantrix::distance_to_reed_muller(bits, n, r, stop));
+// A logical vector of each function: whether each direction is a linear
+// structure of it.
+extern "C" SEXP isLinearStructure(SEXP nvars, SEXP packed, SEXP directions_arg, SEXP range_arg, SEXP into) {
+  Frame frame;
+  const Vector v = check_vector(frame, nvars, packed);
+  SEXP directions = directions_argument(frame, directions_arg);
+  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
+  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
+  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+    check_directions(frame, directions, i, e.n);
+    const vantrix::LinearStructureSpace space = structure_space(frame, e);
+    if (frame.failed()) return;
+    SEXP member = Rf_allocVector(LGLSXP, XLENGTH(directions));
+    SET_VECTOR_ELT(result, i, member);
+    // In a reduced basis each vector alone holds its pivot (its highest
+    // bit), so a is in the space exactly when removing the vectors of its
+    // pivots leaves nothing.
+    for (R_xlen_t k = 0; k < XLENGTH(directions); ++k) {
+      const uint32_t a = static_cast<uint32_t>(REAL(directions)[k]);
+      uint32_t rest = a;
+      for (int b = 0; b < space.dimension; ++b) {
+        const uint32_t pivot = uint32_t{1} << (31 - __builtin_clz(space.basis[b]));
+        if ((a & pivot) != 0) rest ^= space.basis[b];
+      }
+      LOGICAL(member)[k] = rest == 0;
+    }
   });
   return frame.finish(result);
 }

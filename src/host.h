@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <new>
 
 #include "kernels/memory.h"
@@ -192,6 +193,51 @@ struct Frame {
     Rf_error("%s", failure);  // native_failure() always raises
   }
 };
+
+// A whole-number argument from low to high, coerced and protected; else a
+// plain error naming it. For checks made before any C++ object exists.
+inline int whole_argument(Frame& frame, SEXP arg, const char* name, int low, int high) {
+  SEXP v = frame.integer_argument(arg);
+  if (XLENGTH(v) != 1 || INTEGER(v)[0] == NA_INTEGER || INTEGER(v)[0] < low || INTEGER(v)[0] > high)
+    frame.fail("`%s` must be a whole number from %d to %d.", name, low, high);
+  return INTEGER(v)[0];
+}
+
+// The names and class shared by the data frames a call makes, protected
+// once for the whole call.
+struct DataFrameShape {
+  SEXP names;
+  SEXP klass;
+};
+
+inline DataFrameShape data_frame_shape(Frame& frame, std::initializer_list<const char*> columns) {
+  DataFrameShape shape;
+  shape.names = frame.protect(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(columns.size())));
+  R_xlen_t j = 0;
+  for (const char* name : columns) SET_STRING_ELT(shape.names, j++, Rf_mkChar(name));
+  shape.klass = frame.protect(Rf_mkString("data.frame"));
+  return shape;
+}
+
+// A data frame of `rows` rows whose columns, of the given types, are left
+// for the caller to fill. It is not protected: the caller puts it into a
+// protected object before anything else allocates.
+inline SEXP new_data_frame(const DataFrameShape& shape, R_xlen_t rows, std::initializer_list<SEXPTYPE> types) {
+  SEXP table = Rf_protect(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(types.size())));
+  R_xlen_t j = 0;
+  for (SEXPTYPE type : types) SET_VECTOR_ELT(table, j++, Rf_allocVector(type, rows));
+  Rf_setAttrib(table, R_NamesSymbol, shape.names);
+  Rf_setAttrib(table, R_ClassSymbol, shape.klass);
+  // The compact form R itself gives automatic row names 1 .. rows.
+  SEXP row_names = Rf_allocVector(INTSXP, rows > 0 ? 2 : 0);
+  if (rows > 0) {
+    INTEGER(row_names)[0] = NA_INTEGER;
+    INTEGER(row_names)[1] = -static_cast<int>(rows);
+  }
+  Rf_setAttrib(table, R_RowNamesSymbol, row_names);
+  Rf_unprotect(1);
+  return table;
+}
 
 // A number-valued option, or fallback when it is unset. A value that is not
 // one number within [low, high] (and whole, when asked) is an "option"

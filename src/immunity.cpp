@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "entry_points.h"
 #include "host.h"
 #include "immunity_options.h"
 #include "kernels/immunity.h"

@@ -4,50 +4,9 @@
 #include <Rinternals.h>
 #include <R_ext/Rdynload.h>
 
+#include "entry_points.h"
+
 extern "C" {
-SEXP mobiusTransform(SEXP, SEXP);
-SEXP walshTransform(SEXP, SEXP);
-SEXP algebraicImmunity(SEXP, SEXP);
-SEXP degree(SEXP, SEXP);
-SEXP add(SEXP, SEXP, SEXP);
-SEXP multiply(SEXP, SEXP, SEXP);
-SEXP walshSummary(SEXP, SEXP);
-SEXP simdPath(SEXP);
-SEXP immunityDirect(SEXP, SEXP);
-SEXP functionProfile(SEXP, SEXP, SEXP, SEXP, SEXP);
-SEXP functionSpectra(SEXP, SEXP, SEXP, SEXP, SEXP);
-SEXP compactFunctions(SEXP, SEXP);
-SEXP functionTables(SEXP, SEXP, SEXP);
-SEXP packTables(SEXP, SEXP, SEXP);
-SEXP hexToWords(SEXP, SEXP, SEXP);
-SEXP wordsToHex(SEXP, SEXP);
-SEXP combineFunctions(SEXP, SEXP, SEXP, SEXP, SEXP);
-SEXP evaluateFunction(SEXP, SEXP, SEXP);
-SEXP randomFunctions(SEXP, SEXP, SEXP, SEXP);
-SEXP hexScan(SEXP, SEXP);
-SEXP censusChunk(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
-SEXP monomialsToWords(SEXP, SEXP);
-SEXP sboxDdt(SEXP, SEXP, SEXP);
-SEXP sboxLat(SEXP, SEXP, SEXP);
-SEXP sboxBct(SEXP, SEXP);
-SEXP sboxDifferentialUniformity(SEXP, SEXP, SEXP);
-SEXP sboxDifferentialSpectrum(SEXP, SEXP, SEXP);
-SEXP sboxLinearity(SEXP, SEXP, SEXP);
-SEXP sboxWalshCounts(SEXP, SEXP, SEXP);
-SEXP sboxBoomerangUniformity(SEXP, SEXP);
-SEXP sboxDegree(SEXP, SEXP, SEXP, SEXP);
-SEXP sboxComponent(SEXP, SEXP, SEXP, SEXP);
-SEXP gfPowerTable(SEXP, SEXP, SEXP);
-SEXP gfTraceBits(SEXP, SEXP, SEXP, SEXP);
-SEXP gfSmallestFactor(SEXP);
-SEXP autocorrelation(SEXP, SEXP);
-SEXP absoluteDistribution(SEXP, SEXP, SEXP);
-SEXP derivative(SEXP, SEXP, SEXP);
-SEXP linearStructureBasis(SEXP, SEXP);
-SEXP nonlinearityOfOrder(SEXP, SEXP, SEXP);
-SEXP lowestAnnihilator(SEXP, SEXP, SEXP);
-SEXP annihilatorSpace(SEXP, SEXP, SEXP);
-SEXP spectrumEnvelope(SEXP, SEXP, SEXP, SEXP);
 
 extern const R_CallMethodDef callMethods[];
 const R_CallMethodDef callMethods[] = {
@@ -90,14 +49,15 @@ const R_CallMethodDef callMethods[] = {
     {"gfPowerTable", reinterpret_cast<DL_FUNC>(&gfPowerTable), 3},
     {"gfTraceBits", reinterpret_cast<DL_FUNC>(&gfTraceBits), 4},
     {"gfSmallestFactor", reinterpret_cast<DL_FUNC>(&gfSmallestFactor), 1},
-    {"autocorrelation", reinterpret_cast<DL_FUNC>(&autocorrelation), 2},
-    {"absoluteDistribution", reinterpret_cast<DL_FUNC>(&absoluteDistribution), 3},
-    {"derivative", reinterpret_cast<DL_FUNC>(&derivative), 3},
-    {"linearStructureBasis", reinterpret_cast<DL_FUNC>(&linearStructureBasis), 2},
-    {"nonlinearityOfOrder", reinterpret_cast<DL_FUNC>(&nonlinearityOfOrder), 3},
+    {"autocorrelation", reinterpret_cast<DL_FUNC>(&autocorrelation), 4},
+    {"absoluteDistribution", reinterpret_cast<DL_FUNC>(&absoluteDistribution), 5},
+    {"derivative", reinterpret_cast<DL_FUNC>(&derivative), 5},
+    {"linearStructures", reinterpret_cast<DL_FUNC>(&linearStructures), 4},
+    {"isLinearStructure", reinterpret_cast<DL_FUNC>(&isLinearStructure), 5},
+    {"nonlinearityOfOrder", reinterpret_cast<DL_FUNC>(&nonlinearityOfOrder), 5},
     // Annihilators and the fast algebraic immunity.
-    {"lowestAnnihilator", reinterpret_cast<DL_FUNC>(&lowestAnnihilator), 3},
-    {"annihilatorSpace", reinterpret_cast<DL_FUNC>(&annihilatorSpace), 3},
+    {"lowestAnnihilator", reinterpret_cast<DL_FUNC>(&lowestAnnihilator), 5},
+    {"annihilatorSpace", reinterpret_cast<DL_FUNC>(&annihilatorSpace), 5},
     // Plots of long spectra.
     {"spectrumEnvelope", reinterpret_cast<DL_FUNC>(&spectrumEnvelope), 4},
     {nullptr, nullptr, 0}};

@@ -1,11 +1,12 @@
-// Entry points for S-boxes and finite-field maps. The R functions check
+// Entry points for S-boxes (R/sbox.R). The R functions check
 // their arguments first; these checks repeat the few that guard memory (the
 // sizes and the range of every value), because a routine can also be called
 // by name.
 #include <vector>
 
+#include "entry_points.h"
+#include "function_vector.h"
 #include "host.h"
-#include "kernels/gf2n.h"
 #include "kernels/sbox.h"
 
 namespace {
@@ -20,12 +21,9 @@ struct SboxArgs {
   int m;
 };
 
+// A bit count from 1 to max_bits.
 int bit_count(host::Frame& frame, SEXP arg, const char* name) {
-  SEXP v = frame.integer_argument(arg);
-  if (XLENGTH(v) != 1 || INTEGER(v)[0] == NA_INTEGER || INTEGER(v)[0] < 1 ||
-      INTEGER(v)[0] > max_bits)
-    frame.fail("`%s` must be a whole number from 1 to %d.", name, max_bits);
-  return INTEGER(v)[0];
+  return host::whole_argument(frame, arg, name, 1, max_bits);
 }
 
 // The lookup table as 2^n integers in 0 .. 2^m - 1.
@@ -73,15 +71,6 @@ void copy_counts(const std::vector<uint64_t>& histogram, double* out) {
   for (std::size_t v = 0; v < histogram.size(); ++v) out[v] = static_cast<double>(histogram[v]);
 }
 
-uint32_t field_modulus(host::Frame& frame, SEXP arg, int n) {
-  SEXP v = frame.integer_argument(arg);
-  if (XLENGTH(v) != 1 || INTEGER(v)[0] == NA_INTEGER || INTEGER(v)[0] <= 0 ||
-      vantrix::poly_degree(static_cast<uint32_t>(INTEGER(v)[0])) != n)
-    frame.fail("`modulus` must be a polynomial of degree %d.", n);
-  const uint32_t p = static_cast<uint32_t>(INTEGER(v)[0]);
-  if (vantrix::poly_smallest_factor(p) != 0) frame.fail("%s", "`modulus` must be irreducible.");
-  return p;
-}
 
 }  // namespace
 
@@ -194,7 +183,8 @@ extern "C" SEXP sboxDegree(SEXP table, SEXP n_arg, SEXP m_arg, SEXP minimum_arg)
   return frame.finish(result);
 }
 
-// The packed truth table of the component b.S.
+// The packed truth table of the component b.S, a packed word vector as
+// the vector producers make them.
 extern "C" SEXP sboxComponent(SEXP table, SEXP n_arg, SEXP m_arg, SEXP b_arg) {
   host::Frame frame;
   const SboxArgs s = sbox_args(frame, table, n_arg, m_arg);
@@ -203,63 +193,7 @@ extern "C" SEXP sboxComponent(SEXP table, SEXP n_arg, SEXP m_arg, SEXP b_arg) {
       INTEGER(bv)[0] >= (1 << s.m))
     frame.fail("`b` must be an output mask from 0 to %d.", (1 << s.m) - 1);
   const uint32_t b = static_cast<uint32_t>(INTEGER(bv)[0]);
-  const R_xlen_t bytes = s.n < 6 ? 8 : (R_xlen_t{1} << s.n) / 8;
-  SEXP result = frame.protect(Rf_allocVector(RAWSXP, bytes));
-  vantrix::sbox_component_bits(s.table, s.n, b, RAW(result));
-  return frame.finish(result);
-}
-
-extern "C" SEXP gfPowerTable(SEXP n_arg, SEXP exponent_arg, SEXP modulus_arg) {
-  host::Frame frame;
-  const int n = bit_count(frame, n_arg, "n");
-  SEXP ev = frame.integer_argument(exponent_arg);
-  if (XLENGTH(ev) != 1 || INTEGER(ev)[0] == NA_INTEGER || INTEGER(ev)[0] < 0)
-    frame.fail("%s", "`exponent` must be a whole number of at least 0.");
-  const uint32_t d = static_cast<uint32_t>(INTEGER(ev)[0]);
-  const uint32_t modulus = field_modulus(frame, modulus_arg, n);
-  SEXP result = frame.integer_result(R_xlen_t{1} << n);
-  int32_t* out = INTEGER(result);
-  frame.run_kernel(
-      [&](const vantrix::StopCheck& stop) { vantrix::gf_power_table(n, d, modulus, out, stop); });
-  return frame.finish(result);
-}
-
-extern "C" SEXP gfTraceBits(SEXP n_arg, SEXP coefficients_arg, SEXP exponents_arg,
-                            SEXP modulus_arg) {
-  host::Frame frame;
-  const int n = bit_count(frame, n_arg, "n");
-  SEXP c = frame.integer_argument(coefficients_arg);
-  SEXP d = frame.integer_argument(exponents_arg);
-  const R_xlen_t terms = XLENGTH(c);
-  if (XLENGTH(d) != terms)
-    frame.fail("%s", "`coefficients` and `exponents` must have the same length.");
-  for (R_xlen_t t = 0; t < terms; ++t) {
-    if (INTEGER(c)[t] == NA_INTEGER || INTEGER(c)[t] < 0 || INTEGER(c)[t] >= (1 << n))
-      frame.fail("`coefficients` must be field elements from 0 to %d.", (1 << n) - 1);
-    if (INTEGER(d)[t] == NA_INTEGER || INTEGER(d)[t] < 0)
-      frame.fail("%s", "`exponents` must be whole numbers of at least 0.");
-  }
-  const uint32_t modulus = field_modulus(frame, modulus_arg, n);
-  SEXP result = frame.protect(Rf_allocVector(RAWSXP, n < 6 ? 8 : (R_xlen_t{1} << n) / 8));
-  const int32_t* cs = INTEGER(c);
-  const int32_t* ds = INTEGER(d);
-  uint8_t* bytes = RAW(result);
-  frame.run_kernel([&](const vantrix::StopCheck& stop) {
-    vantrix::gf_trace_bits(n, cs, ds, static_cast<std::size_t>(terms), modulus, bytes,
-                           stop);
-  });
-  return frame.finish(result);
-}
-
-// The smallest factor of degree at least 1 of a polynomial of degree 1 to
-// 30, or 0 when it is irreducible.
-extern "C" SEXP gfSmallestFactor(SEXP p_arg) {
-  host::Frame frame;
-  SEXP v = frame.integer_argument(p_arg);
-  if (XLENGTH(v) != 1 || INTEGER(v)[0] == NA_INTEGER || INTEGER(v)[0] < 2)
-    frame.fail("%s", "`modulus` must be a polynomial of degree at least 1.");
-  SEXP result = frame.integer_result(1);
-  INTEGER(result)[0] =
-      static_cast<int32_t>(vantrix::poly_smallest_factor(static_cast<uint32_t>(INTEGER(v)[0])));
+  SEXP result = frame.protect(host::new_words(s.n));
+  vantrix::sbox_component_bits(s.table, s.n, b, reinterpret_cast<uint8_t*>(host::words_of(result)));
   return frame.finish(result);
 }

@@ -1,5 +1,6 @@
 // Test hooks, not part of the API: routines that let the test suite reach
 // what ordinary calls do not choose on their own.
+#include "entry_points.h"
 #include "host.h"
 #include "kernels/immunity_direct.h"
 #include "kernels/simd.h"

@@ -1,23 +1,26 @@
-// The envelope of a spectrum for plots of long spectra: per bin of
-// consecutive indices, the smallest and largest value, so that a picture of
-// 2^30 coefficients needs 2^12 pairs and never a 2^30 vector in R.
+// The envelope of a spectrum for plots of long spectra (R/plot.R): per bin
+// of consecutive indices, the smallest and largest value, so that a picture
+// of 2^30 coefficients needs 2^12 pairs and never a 2^30 vector in R.
+#include <memory>
+
+#include "entry_points.h"
+#include "function_vector.h"
 #include "host.h"
 #include "kernels/envelope.h"
 
+using namespace host;
+
 // list(low, high, peak): integer vectors of 2^b entries for the Walsh spectrum
-// (which = 0) or the autocorrelation (which = 1) of a packed table; b is
-// clamped to n. peak is max |value| over every index but 0.
-extern "C" SEXP spectrumEnvelope(SEXP bits_arg, SEXP nvars_arg, SEXP which_arg, SEXP bins_arg) {
-  host::Frame frame;
-  SEXP nvars = frame.integer_argument(nvars_arg);
-  const int n = frame.variable_count(nvars);
-  if (TYPEOF(bits_arg) != RAWSXP)
-    frame.fail("the packed truth table must be a raw vector, not of type %s.", Rf_type2char(TYPEOF(bits_arg)));
-  const R_xlen_t needed = static_cast<R_xlen_t>(vantrix::packed_words(n) * 8);
-  if (XLENGTH(bits_arg) < needed)
-    frame.fail("the packed truth table has %lld bytes, %lld needed for n = %d.",
-               static_cast<long long>(XLENGTH(bits_arg)), static_cast<long long>(needed), n);
-  const unsigned char* bits = RAW(bits_arg);
+// (which = 0) or the autocorrelation (which = 1) of the vector's one
+// function; b is clamped to n. peak is max |value| over every index but 0.
+extern "C" SEXP spectrumEnvelope(SEXP nvars, SEXP packed, SEXP which_arg, SEXP bins_arg) {
+  Frame frame;
+  const Vector v = check_vector(frame, nvars, packed);
+  if (XLENGTH(nvars) != 1) frame.fail("%s", "the envelope is of a vector of one function.");
+  const Element element = read_element(frame, v, 0);
+  if (element.n == kMissing) frame.fail("%s", "the envelope is of a function that is not missing.");
+  const int n = element.n;
+  const unsigned char* bits = reinterpret_cast<const unsigned char*>(element.words());
   SEXP which_int = frame.integer_argument(which_arg);
   const int which = XLENGTH(which_int) > 0 ? INTEGER(which_int)[0] : -1;
   if (which != 0 && which != 1) frame.fail("`which` must be 0 or 1, not %d.", which);

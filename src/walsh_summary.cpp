@@ -1,3 +1,4 @@
+#include "entry_points.h"
 #include "host.h"
 #include "kernels/properties.h"
 

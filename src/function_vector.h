@@ -1,0 +1,193 @@
+// How a vector of Boolean functions crosses into C++, for every entry point
+// that takes one: as the R class holds it, an integer vector of variable
+// counts and the packed tables, list(small, bits). A function of at most
+// kSmallVars variables is held whole in `small`, an integer: its table as
+// the integer's 32 bits, entry x being bit x (0 for larger functions; the
+// table whose one 1 is entry 31 reads as NA in R, which is harmless: n alone
+// tells a missing element); a larger one in `bits`, an integer vector of
+// packed words (entry x is bit x % 32 of element x / 32, which on this
+// little-endian layout is bit x % 64 of 64-bit word x / 64), NULL for the
+// small ones. A missing element has n = NA. Every element is checked as it
+// is read, so a damaged object is refused rather than read past its end.
+#ifndef VANTRIX_FUNCTION_VECTOR_H
+#define VANTRIX_FUNCTION_VECTOR_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "host.h"
+#include "kernels/packed.h"
+#include "kernels/packed_functions.h"
+
+// Two R integers are read as one 64-bit word, low half first.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "packed tables are read as 64-bit words of two R integers, which needs a little-endian machine");
+static_assert(sizeof(int) == 4 && sizeof(uint64_t) == 2 * sizeof(int), "an R integer must be 32 bits");
+
+namespace host {
+
+constexpr int kMissing = -1;
+
+// Raises a classed failure through the package's R side; for checks made
+// while no C++ object is alive.
+[[noreturn]] inline void raise_classed(host::Frame& frame, const char* kind, const char* message) {
+  frame.fail_as(kind, "%s", message);
+}
+
+inline std::size_t words_bytes(int n) { return vantrix::packed_words(n) * sizeof(uint64_t); }
+
+// Functions of up to this many variables are held whole in one 32-bit
+// integer.
+constexpr int kSmallVars = 5;
+
+// The words of element i: n, or kMissing, and its words: a pointer into the
+// R vector, or for a small function its one word, held here.
+struct Element {
+  int n = kMissing;
+  uint64_t word = 0;
+  const uint64_t* listed = nullptr;
+  const uint64_t* words() const { return listed != nullptr ? listed : &word; }
+};
+
+// A vector as check_vector() found it.
+struct Vector {
+  const int* n;
+  const int* small;
+  SEXP bits;
+  SEXP packed;
+};
+
+// The refusals of read_element(), kept out of its way: the batch routines
+// read millions of elements a second.
+[[noreturn]] __attribute__((noinline, cold)) inline void refuse_element(host::Frame& frame, R_xlen_t i, int n,
+                                                                 int what) {
+  char message[200];
+  const long long element = static_cast<long long>(i) + 1;
+  if (what == 0)
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: it has n = %d; n runs from 0 to 30.", element, n);
+  else if (what == 1)
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: its table must be %lld packed "
+                  "integers for n = %d.",
+                  element, static_cast<long long>(words_bytes(n) / 4), n);
+  else
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: bits past entry 2^%d are set.", element, n);
+  raise_classed(frame, "type", message);
+}
+
+inline Element read_element(host::Frame& frame, const Vector& v, R_xlen_t i) {
+  Element e;
+  const int n = v.n[i];
+  if (n == NA_INTEGER) return e;
+  if (n < 0 || n > host::max_vars) refuse_element(frame, i, n, 0);
+  e.n = n;
+  if (n <= kSmallVars) {
+    e.word = static_cast<uint32_t>(v.small[i]);
+    if ((e.word & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, 2);
+    return e;
+  }
+  SEXP w = VECTOR_ELT(v.bits, i);
+  if (TYPEOF(w) != INTSXP || XLENGTH(w) != static_cast<R_xlen_t>(words_bytes(n) / 4))
+    refuse_element(frame, i, n, 1);
+  e.listed = reinterpret_cast<const uint64_t*>(INTEGER(w));
+  return e;
+}
+
+inline Vector check_vector(host::Frame& frame, SEXP nvars, SEXP packed) {
+  if (TYPEOF(nvars) != INTSXP || TYPEOF(packed) != VECSXP || XLENGTH(packed) != 2 ||
+      TYPEOF(VECTOR_ELT(packed, 0)) != INTSXP || TYPEOF(VECTOR_ELT(packed, 1)) != VECSXP ||
+      XLENGTH(VECTOR_ELT(packed, 0)) != XLENGTH(nvars) || XLENGTH(VECTOR_ELT(packed, 1)) != XLENGTH(nvars))
+    raise_classed(frame, "type",
+                  "a damaged boolean_function: it must hold an integer `n`, an integer `small` and a list "
+                  "`bits`, all of the same length.");
+  return Vector{INTEGER(nvars), INTEGER(VECTOR_ELT(packed, 0)), VECTOR_ELT(packed, 1), packed};
+}
+
+inline SEXP new_words(int n) { return Rf_allocVector(INTSXP, static_cast<R_xlen_t>(words_bytes(n) / 4)); }
+inline uint64_t* words_of(SEXP v) { return reinterpret_cast<uint64_t*>(INTEGER(v)); }
+
+// A list of `count` packed word vectors, the i-th of n_of(i) variables,
+// each filled by fill(i, words, n) as soon as R has allocated it. Nothing
+// fill holds may need destroying: R can jump out of the next allocation.
+template <typename Count, typename Fill>
+inline SEXP new_functions(host::Frame& frame, R_xlen_t count, Count n_of, Fill fill) {
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const int n = n_of(i);
+    SEXP w = new_words(n);
+    SET_VECTOR_ELT(result, i, w);
+    fill(i, words_of(w), n);
+  }
+  return result;
+}
+
+// The elements a call works on, first .. first + count - 1 (0-based): its
+// range argument c(first element, count), a chunk read in place without
+// slicing the vector in R, or NULL for the whole vector of `length`.
+struct Range {
+  R_xlen_t first = 0, count = 0;
+};
+
+inline Range read_range(host::Frame& frame, SEXP range, R_xlen_t length) {
+  if (range != R_NilValue && (TYPEOF(range) != REALSXP || XLENGTH(range) != 2))
+    frame.fail("%s", "a range must be c(first element, count).");
+  Range r;
+  if (range == R_NilValue) {
+    r.count = length;
+    return r;
+  }
+  const double first = REAL(range)[0], count = REAL(range)[1];
+  if (!(first >= 0 && count >= 0 && first + count <= static_cast<double>(length)))
+    frame.fail("%s", "the range lies outside the vector.");
+  r.first = static_cast<R_xlen_t>(first);
+  r.count = static_cast<R_xlen_t>(count);
+  return r;
+}
+
+// The result a call fills over its range: `into`, what an earlier call over
+// the same vector returned, so that consecutive chunks in one process write
+// one result, or else a new vector of `type` as long as the whole vector (a
+// list of NULLs, or of NA for an atomic type, for the elements outside the
+// range or missing).
+inline SEXP range_result(host::Frame& frame, SEXP into, SEXPTYPE type, R_xlen_t length) {
+  if (into != R_NilValue) {
+    if (TYPEOF(into) != type || XLENGTH(into) != length)
+      frame.fail("%s", "`into` must be the result of a call over the same vector.");
+    return into;
+  }
+  SEXP result = frame.protect(Rf_allocVector(type, length));
+  if (type == INTSXP || type == LGLSXP)
+    for (R_xlen_t i = 0; i < length; ++i) INTEGER(result)[i] = NA_INTEGER;
+  else if (type == REALSXP)
+    for (R_xlen_t i = 0; i < length; ++i) REAL(result)[i] = NA_REAL;
+  return result;
+}
+
+// one(i, element) for each element of the range that is not missing, in
+// order, until the frame records a failure. one runs its kernel through
+// frame.run_kernel() and may allocate in R outside it.
+template <typename One>
+void for_each_function(host::Frame& frame, const Vector& v, const Range& r, One one) {
+  for (R_xlen_t i = r.first; i < r.first + r.count && !frame.failed(); ++i) {
+    const Element e = read_element(frame, v, i);
+    if (e.n != kMissing) one(i, e);
+  }
+}
+
+// The largest n of the range, -1 when every element is missing; checks
+// every element on the way.
+inline int largest_n(host::Frame& frame, const Vector& v, const Range& r) {
+  int largest = -1;
+  for (R_xlen_t i = r.first; i < r.first + r.count; ++i) {
+    const int n = read_element(frame, v, i).n;
+    if (n > largest) largest = n;
+  }
+  return largest;
+}
+
+}  // namespace host
+
+#endif

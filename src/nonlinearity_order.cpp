@@ -1,0 +1,32 @@
+// The nonlinearity of any order of every function of a vector: its
+// distance to the Reed-Muller code of that order (R/nonlinearity_order.R,
+// reached through nonlinearity(f, order)).
+#include "entry_points.h"
+#include "function_vector.h"
+#include "host.h"
+#include "kernels/reed_muller.h"
+
+using namespace host;
+
+// The distance of each function to RM(order, n), an integer column (NA for
+// a missing element). R sizes the searches first; a search too large to run
+// is refused here as well.
+extern "C" SEXP nonlinearityOfOrder(SEXP nvars, SEXP packed, SEXP order_arg, SEXP range_arg, SEXP into) {
+  Frame frame;
+  const Vector v = check_vector(frame, nvars, packed);
+  SEXP order_int = frame.integer_argument(order_arg);
+  const int r = XLENGTH(order_int) > 0 ? INTEGER(order_int)[0] : NA_INTEGER;
+  if (r == NA_INTEGER || r < 0) frame.fail("`order` must be a whole number from 0 on, not %d.", r);
+  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
+  SEXP result = range_result(frame, into, INTSXP, XLENGTH(nvars));
+  int* out = INTEGER(result);
+  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+    if (vantrix::reed_muller_search(e.n, r) == vantrix::ReedMullerSearch::too_large)
+      frame.fail("the distance to RM(%d, %d) needs a search too large to run.", r, e.n);
+    frame.run_kernel([&](const vantrix::StopCheck& stop) {
+      out[i] = static_cast<int>(
+          vantrix::distance_to_reed_muller(reinterpret_cast<const unsigned char*>(e.words()), e.n, r, stop));
+    });
+  });
+  return frame.finish(result);
+}
