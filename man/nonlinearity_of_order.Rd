@@ -12,7 +12,8 @@ nonlinearity_of_order(f, order)
 \item{order}{A whole number of at least 0.}
 }
 \value{
-An integer from 0 to \code{2^(n-1)}.
+An integer from 0 to \code{2^(n-1)} a function (\code{NA} for a missing
+element), computed for a whole vector in one native pass a chunk.
 }
 \description{
 The nonlinearity of order \code{r} of \code{f} is its Hamming distance to the
