@@ -9,21 +9,8 @@
 # annihilator of a random balanced function of 16 variables costs at most
 # 1.5 times its immunity; the fast immunity of one of 12 variables takes
 # under 0.5 s, of 14 under 10 s, of 16 under 3 minutes.
-source("tools/tree-library.R")
-lib <- tree_library()
-library(vantrix, lib.loc = lib)
-
-# Median of three runs, or the one run when it takes over 5 s.
-median_seconds <- function(call) {
-  first <- system.time(call())[["elapsed"]]
-  if (first > 5) return(first)
-  median(c(first, system.time(call())[["elapsed"]], system.time(call())[["elapsed"]]))
-}
-
-random_balanced <- function(n) {
-  set.seed(1000 + n)
-  random_boolean_function(n, balanced = TRUE)
-}
+source("bench/helper.R")
+attach_vantrix()
 
 rows <- list()
 row <- function(what, n, value, figure, goal, unit) {

@@ -8,29 +8,12 @@
 #   VANTRIX_LIB=dir Rscript bench/...        uses the build already in dir
 #   VANTRIX_BENCH_N="16 20"                  other sizes (30 fits in 24 GiB
 #                                            but takes minutes)
-source("tools/tree-library.R")
-lib <- tree_library()
-library(vantrix, lib.loc = lib)
+source("bench/helper.R")
+attach_vantrix()
 options(width = 200)
 ns <- asNamespace("vantrix")
 
 sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 18 20 22 24 26 28"), " +")[[1]])
-
-# The least time of one call over reps timings; each timing repeats the call
-# until it has run for at least 50 ms, so that small sizes, which take less
-# than the clock's millisecond, still give a figure.
-best_of <- function(run, reps) {
-  calls <- 1L
-  repeat {
-    t <- system.time(for (k in seq_len(calls)) run())[["elapsed"]]
-    if (t >= 0.05 || calls >= 2^16) break
-    calls <- calls * (if (t > 0) max(2L, as.integer(ceiling(0.06 / t))) else 16L)
-  }
-  seconds <- numeric(reps)
-  seconds[1] <- t / calls
-  for (i in seq_len(reps)[-1]) seconds[i] <- system.time(for (k in seq_len(calls)) run())[["elapsed"]] / calls
-  min(seconds)
-}
 
 rows <- list()
 for (n in sizes) {
@@ -41,13 +24,13 @@ for (n in sizes) {
   # The batch routine on this one element: the kernels and no conversion.
   spectra <- function(codes) .Call(ns$C_functionSpectra, ns$fn_n(f), ns$fn_packed(f), codes, NULL, NULL)
   reps <- if (n >= 26) 3L else 5L
-  walsh <- best_of(function() .Call("walshTransform", tt, n, PACKAGE = "vantrix"), reps)
+  walsh <- best_seconds(function() .Call("walshTransform", tt, n, PACKAGE = "vantrix"), reps)
   # nonlinearity() itself: the batch routine's Walsh summary, from the same
   # packed table.
-  nonlinearity_call <- best_of(function() .Call(ns$C_functionProfile, ns$fn_n(f), ns$fn_packed(f), 6L, NULL, NULL), reps)
-  add <- best_of(function() .Call("add", tt, tt, n, PACKAGE = "vantrix"), reps)
+  nonlinearity_call <- best_seconds(function() .Call(ns$C_functionProfile, ns$fn_n(f), ns$fn_packed(f), 6L, NULL, NULL), reps)
+  add <- best_seconds(function() .Call("add", tt, tt, n, PACKAGE = "vantrix"), reps)
   figure <- function(name, run, base, base_name, goal) {
-    t <- best_of(run, reps)
+    t <- best_seconds(run, reps)
     data.frame(n = n, routine = name, seconds = t, against = base_name, ratio = t / base,
                goal = goal, met = is.finite(t / base) && t / base <= goal)
   }

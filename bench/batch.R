@@ -7,15 +7,11 @@
 #   VANTRIX_LIB=dir Rscript bench/...     uses the build already in dir
 #   VANTRIX_BENCH_CENSUS=1                also times the census goals on every
 #                                         core (minutes)
-source("tools/tree-library.R")
-lib <- tree_library()
+source("bench/helper.R")
+lib <- attach_vantrix()
 # Worker processes find this build through the library path.
 .libPaths(c(lib, .libPaths()))
-suppressPackageStartupMessages(library(vantrix, lib.loc = lib))
 
-best_of <- function(f, reps = 3) {
-  min(vapply(seq_len(reps), function(i) system.time(f())[["elapsed"]], 0))
-}
 row <- function(what, figure, unit, goal, met) {
   cat(sprintf("%-44s %12s %-10s goal %-22s %s\n", what, figure, unit, goal, if (met) "yes" else "NO"))
 }
@@ -29,16 +25,16 @@ f8 <- random_boolean_function(8, balanced = TRUE, count = count)
 for (p in list(list("weight", hamming_weight), list("degree", algebraic_degree),
                list("nonlinearity", nonlinearity), list("correlation immunity", correlation_immunity),
                list("bentness", is_bent))) {
-  rate <- per_second(count, best_of(function() p[[2]](f8)))
+  rate <- per_second(count, best_seconds(function() p[[2]](f8)))
   row(sprintf("n = 8 %s", p[[1]]), sprintf("%.3g", rate), "fn/s", ">= 5e6 fn/s", rate >= 5e6)
 }
 small <- f8[seq_len(2^15)]
-rate <- per_second(length(small), best_of(function() algebraic_immunity(small)))
+rate <- per_second(length(small), best_seconds(function() algebraic_immunity(small)))
 row("n = 8 algebraic immunity (balanced)", sprintf("%.3g", rate), "fn/s", ">= 2e5 fn/s", rate >= 2e5)
 # 2^20 functions, so that the three calls take tens of milliseconds, well
 # above the timer's resolution.
 f5 <- random_boolean_function(5, count = 2^20)
-rate <- per_second(length(f5), best_of(function() {
+rate <- per_second(length(f5), best_seconds(function() {
   algebraic_degree(f5)
   nonlinearity(f5)
   algebraic_immunity(f5)
@@ -46,39 +42,35 @@ rate <- per_second(length(f5), best_of(function() {
 row("n = 5 degree, nonlinearity, immunity", sprintf("%.3g", rate), "fn/s", ">= 2e7 fn/s", rate >= 2e7)
 triple <- c("degree", "nonlinearity", "algebraic_immunity")
 f5 <- f5[seq_len(count)]
-rate <- per_second(count, best_of(function() crypto_profile(f5, properties = triple)))
+rate <- per_second(count, best_seconds(function() crypto_profile(f5, properties = triple)))
 row("n = 5 the same, one crypto_profile() call", sprintf("%.3g", rate), "fn/s", "(one pass, with names)", TRUE)
 # The properties read from the autocorrelation and the spectrum's shape, and
 # the whole profile: one native pass each, no goal of their own.
 for (p in list(list("absolute indicator", absolute_indicator), list("sum of squares indicator", sum_of_squares_indicator),
                list("linear structure", has_linear_structure), list("plateaued", is_plateaued))) {
-  rate <- per_second(count, best_of(function() p[[2]](f8)))
+  rate <- per_second(count, best_seconds(function() p[[2]](f8)))
   row(sprintf("n = 8 %s", p[[1]]), sprintf("%.3g", rate), "fn/s", "(no goal)", TRUE)
 }
-rate <- per_second(length(small), best_of(function() crypto_profile(small)))
+rate <- per_second(length(small), best_seconds(function() crypto_profile(small)))
 row("n = 8 crypto_profile(), every column", sprintf("%.3g", rate), "fn/s", "(no goal)", TRUE)
-census_rate <- per_second(2^22, best_of(function() crypto_census(5, count = 2^22), 1))
+census_rate <- per_second(2^22, best_seconds(function() crypto_census(5, count = 2^22), 1))
 row("n = 5 census of the triple, one core", sprintf("%.3g", census_rate), "fn/s", "(2^32 in 5 min: 1.4e7/s)",
     census_rate * min(parallel::detectCores(), 15) * 300 >= 2^32)
 
 n <- 26
 x <- sample(0:1, 2^n, replace = TRUE)
-copy <- best_of(function() {
-  y <- x
-  y[1L] <- 0L
-  y
-})
+copy <- best_seconds(function() copy_of(x))
 f <- random_boolean_function(n)
 g <- random_boolean_function(n)
 hex <- to_hex(f)
-round_trip <- best_of(function() to_hex(f)) + best_of(function() boolean_function(hex))
+round_trip <- best_seconds(function() to_hex(f)) + best_seconds(function() boolean_function(hex))
 row("n = 26 R copy of 2^26 integers", sprintf("%.3f", copy), "s", "(the unit below)", TRUE)
 row("n = 26 hex round trip", sprintf("%.2f", round_trip / copy), "x copy", "<= 1", round_trip <= copy)
-plus <- best_of(function() f + g)
+plus <- best_seconds(function() f + g)
 row("n = 26 f + g", sprintf("%.3f", plus / copy), "x copy", "<= 0.1", plus <= 0.1 * copy)
-drawn <- best_of(function() random_boolean_function(n))
+drawn <- best_seconds(function() random_boolean_function(n))
 row("n = 26 random_boolean_function", sprintf("%.3f", drawn / copy), "x copy", "<= 0.3", drawn <= 0.3 * copy)
-balanced <- best_of(function() random_boolean_function(n, TRUE))
+balanced <- best_seconds(function() random_boolean_function(n, TRUE))
 row("n = 26 random balanced", sprintf("%.3f", balanced / copy), "x copy", "<= 3", balanced <= 3 * copy)
 rm(x, f, g, hex)
 invisible(gc())

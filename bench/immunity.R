@@ -17,18 +17,16 @@
 # order, monomials of weight <= ceil(n/2); bench/m4ri_immunity.c, needs
 # Debian's libm4ri-dev) with the ratio of the two times. M4RI is run up to
 # n = 16 only; beyond that its matrices take tens of GiB.
+source("bench/helper.R")
 # Freed blocks must go back to the system for the peak to be seen per call:
 # a fixed mmap threshold stops glibc from keeping large blocks in its heap.
 if (!nzchar(Sys.getenv("MALLOC_MMAP_THRESHOLD_"))) {
-  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  status <- system2(file.path(R.home("bin"), "Rscript"), script,
+  status <- system2(file.path(R.home("bin"), "Rscript"), this_script(),
                     env = "MALLOC_MMAP_THRESHOLD_=131072")
   quit(status = status)
 }
 
-source("tools/tree-library.R")
-lib <- tree_library()
-library(vantrix, lib.loc = lib)
+attach_vantrix()
 max_n <- as.integer(Sys.getenv("VANTRIX_BENCH_MAX_N", "20"))
 
 immunity <- function(table, n) .Call("algebraicImmunity", table, n, PACKAGE = "vantrix")
@@ -56,10 +54,7 @@ bits_of <- function(n) {
 }
 hamming <- function(n) Reduce(`+`, bits_of(n))
 
-random_balanced <- function(n) {
-  set.seed(1000 + n)
-  sample(rep(0:1, 2^(n - 1)))
-}
+random_balanced_table <- function(n) truth_table(random_balanced(n))
 majority <- function(n) as.integer(hamming(n) >= n / 2)
 
 # Carlet-Feng: the support is 0 and the first 2^(n-1) - 1 powers of a
@@ -106,38 +101,16 @@ quadratic_bent <- function(n) {
 }
 
 # --- measuring ------------------------------------------------------------------
-status_kib <- function(field) {
-  line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
-  as.numeric(gsub("[^0-9]", "", line))
-}
-
-# Peak resident memory the call adds: the kernel's heap shows up there.
-peak_mib <- function(table, n) {
-  gc()
-  try(writeLines("5", "/proc/self/clear_refs"), silent = TRUE)
-  before <- status_kib("VmRSS")
-  immunity(table, n)
-  (status_kib("VmHWM") - before) / 1024
-}
-
-# Median of three batches, each repeated until it lasts 0.2 s or more.
-median_seconds <- function(table, n) {
-  batch <- function() {
-    reps <- 1
-    repeat {
-      elapsed <- system.time(for (i in seq_len(reps)) immunity(table, n))[["elapsed"]]
-      if (elapsed >= 0.2 || reps >= 4096) return(elapsed / reps)
-      reps <- reps * 4
-    }
-  }
-  first <- batch()
-  if (first > 5) return(first)
-  median(c(first, batch(), batch()))
+# One call's value, its seconds and the peak resident memory (MiB) it adds:
+# the kernel's heap shows up there.
+call_with_peak <- function(call) {
+  r <- peak_of(call)
+  list(value = r$value, seconds = r$seconds, peak = (r$peak_kib - r$before_kib) / 1024)
 }
 
 cases <- list()
 for (n in c(8, 10, 12, 14, 16)) {
-  cases[[length(cases) + 1]] <- list("random balanced", n, random_balanced)
+  cases[[length(cases) + 1]] <- list("random balanced", n, random_balanced_table)
   cases[[length(cases) + 1]] <- list("majority", n, majority)
   cases[[length(cases) + 1]] <- list("Carlet-Feng (optimal)", n, carlet_feng)
 }
@@ -146,7 +119,7 @@ for (n in c(18, 20)) {
   cases[[length(cases) + 1]] <- list("quadratic bent", n, quadratic_bent)
   cases[[length(cases) + 1]] <- list("maj(x1..x5) AND random", n, majority5_and_random)
 }
-for (n in c(17, 18)) cases[[length(cases) + 1]] <- list("random balanced", n, random_balanced)
+for (n in c(17, 18)) cases[[length(cases) + 1]] <- list("random balanced", n, random_balanced_table)
 
 cat("peak: resident memory the call adds (VmHWM after less VmRSS before); the kernel counts\n",
     "resident pages in batches, so a peak under about half a MiB reads as 0.\n", sep = "")
@@ -157,8 +130,8 @@ for (case in cases) {
   if (n > max_n) next
   table <- case[[3]](n)
   ai <- immunity(table, n)
-  seconds <- median_seconds(table, n)
-  peak <- peak_mib(table, n)
+  seconds <- median_seconds(function() immunity(table, n), batch = 0.2)
+  peak <- call_with_peak(function() immunity(table, n))$peak
   m4ri <- "-"
   ratio <- "-"
   if (has_m4ri && n <= 16) {
@@ -174,12 +147,8 @@ for (case in cases) {
 one_call <- function(table, n, method, budget) {
   old <- options(vantrix.immunity_method = method, vantrix.immunity_memory = budget)
   on.exit(options(old))
-  gc()
-  try(writeLines("5", "/proc/self/clear_refs"), silent = TRUE)
-  before <- status_kib("VmRSS")
-  seconds <- system.time(ai <- tryCatch(as.character(immunity(table, n)),
-                                        vantrix_error_budget = function(e) "over budget"))[["elapsed"]]
-  list(ai = ai, seconds = seconds, peak = (status_kib("VmHWM") - before) / 1024)
+  call_with_peak(function() tryCatch(as.character(immunity(table, n)),
+                                     vantrix_error_budget = function(e) "over budget"))
 }
 
 gib <- 2^30
@@ -198,7 +167,7 @@ cat("\nrandom balanced, one call each\n")
 cat(sprintf("%3s %-10s %10s %8s %10s %10s  %s\n", "n", "method", "budget", "AI", "time (s)", "peak (MiB)", "goal"))
 for (row in large) {
   if (row$n > max_n) next
-  r <- one_call(random_balanced(row$n), row$n, row$method, row$budget)
-  cat(sprintf("%3d %-10s %8.0f G %8s %10.1f %10.1f  %s\n", row$n, row$method, row$budget / gib, r$ai,
+  r <- one_call(random_balanced_table(row$n), row$n, row$method, row$budget)
+  cat(sprintf("%3d %-10s %8.0f G %8s %10.1f %10.1f  %s\n", row$n, row$method, row$budget / gib, r$value,
               r$seconds, r$peak, row$goal))
 }

@@ -16,11 +16,7 @@ routines <- c("copy", "walshTransform", "mobiusTransform", "degree", "add", "mul
 n <- as.integer(Sys.getenv("VANTRIX_LARGE_N", "30"))
 
 use_library <- function(lib) suppressPackageStartupMessages(library(vantrix, lib.loc = lib))
-
-status_kib <- function(field) {
-  line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
-  as.double(strsplit(trimws(sub(".*:", "", line)), " +")[[1]][1])
-}
+source("bench/helper.R")
 
 run_one <- function(routine, n) {
   vcall <- function(name, ...) .Call(name, ..., PACKAGE = "vantrix")
@@ -62,16 +58,9 @@ run_one <- function(routine, n) {
       g[(seq_len(high) - 1) * low + 1] <- b
       list(f, g)
     })
-  invisible(gc(FALSE))
-  before <- status_kib("VmRSS")
-  writeLines("5", "/proc/self/clear_refs")  # resets VmHWM to the current RSS
-  time <- if (routine == "copy") {
-    x <- args[[1]]
-    system.time({ r <- x; r[1L] <- 0L })[["elapsed"]]
-  } else {
-    system.time(r <- do.call(vcall, c(list(routine), args, list(n))))[["elapsed"]]
-  }
-  peak <- status_kib("VmHWM")
+  measured <- peak_of(if (routine == "copy") function() copy_of(args[[1]])
+                      else function() do.call(vcall, c(list(routine), args, list(n))))
+  r <- measured$value
   ok <- switch(routine,
     copy = identical(r[u + 1], ifelse(u == 0, 0L, a[u_low])),
     walshTransform = identical(r[u + 1], vcall("walshTransform", a, half)[u_low] *
@@ -84,7 +73,8 @@ run_one <- function(routine, n) {
     # their product is the product of their ANFs.
     multiply = identical(r[u + 1], a[u_low] * b[u_high]))
   cat(sprintf("%-16s n = %d  %7.2f s  peak %6.2f GiB  (arguments %5.2f GiB, call %+6.2f GiB)  sampled entries %s\n",
-              routine, n, time, peak / 2^20, before / 2^20, (peak - before) / 2^20,
+              routine, n, measured$seconds, measured$peak_kib / 2^20, measured$before_kib / 2^20,
+              (measured$peak_kib - measured$before_kib) / 2^20,
               if (ok) "match" else "DIFFER"))
 }
 
@@ -93,10 +83,8 @@ if (length(args) >= 1 && args[1] %in% routines) {
   run_one(args[1], n)
 } else {
   if (length(args) >= 1) Sys.setenv(VANTRIX_LIB = args[1])
-  source("tools/tree-library.R")
   lib <- tree_library()
-  script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
   cat(sprintf("n = %d, one call each, each in a fresh R process (%s)\n", n, format(Sys.time(), tz = "UTC", usetz = TRUE)))
   for (routine in routines)
-    system2(file.path(R.home("bin"), "Rscript"), c(shQuote(script), routine, shQuote(lib)))
+    system2(file.path(R.home("bin"), "Rscript"), c(shQuote(this_script()), routine, shQuote(lib)))
 }

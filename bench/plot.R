@@ -7,9 +7,8 @@
 #   Rscript bench/plot.R                  installs this tree into a temp library
 #   VANTRIX_LIB=dir Rscript bench/...     uses the build already in dir
 #   VANTRIX_BENCH_N="16 24"               other sizes (30 wants about 12 GiB free)
-source("tools/tree-library.R")
-lib <- tree_library()
-library(vantrix, lib.loc = lib)
+source("bench/helper.R")
+attach_vantrix()
 
 sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "16 24 30"), " +")[[1]])
 goal_seconds <- 10
@@ -22,7 +21,8 @@ for (n in sizes) {
   for (type in c("walsh", "autocorrelation", "absolute")) {
     file <- tempfile(fileext = ".png")
     grDevices::png(file, width = 900, height = 600)
-    seconds <- system.time(plot(f, type = type))[["elapsed"]]
+    # One call: a second page would time the writing of the first.
+    seconds <- best_seconds(function() plot(f, type = type), reps = 1, batch = 0)
     grDevices::dev.off()
     unlink(file)
     ok <- seconds <= goal_seconds

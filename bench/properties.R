@@ -7,9 +7,8 @@
 #   Rscript bench/properties.R            installs this tree into a temp library
 #   VANTRIX_LIB=dir Rscript bench/...     uses the build already in dir
 #   VANTRIX_BENCH_N="20 22"               other sizes
-source("tools/tree-library.R")
-lib <- tree_library()
-library(vantrix, lib.loc = lib)
+source("bench/helper.R")
+attach_vantrix()
 options(width = 200)
 ns <- asNamespace("vantrix")
 walsh_routine <- ns$C_walshTransform
@@ -18,27 +17,16 @@ degree_routine <- ns$C_degree
 autocorrelation_routine <- ns$C_autocorrelation
 
 sizes <- as.integer(strsplit(Sys.getenv("VANTRIX_BENCH_N", "20 24 26"), " +")[[1]])
-free_bytes <- tryCatch({
-  line <- grep("^MemAvailable:", readLines("/proc/meminfo"), value = TRUE)
-  as.numeric(gsub("[^0-9]", "", line)) * 1024
-}, error = function(e) Inf)
+free_bytes <- available_bytes()
 
-# The least seconds of one call over `reps` timings (as bench/
-# autocorrelation.R takes them: the machine's noise only ever adds), each of
-# enough calls in a row to last about 0.2 s: the clock ticks in milliseconds
-# and a call at n = 22 takes about 5, so single calls would be timed to
-# 20 %. Also the R heap (MiB) one call took above the heap in use when it
-# started.
+# The least seconds of one call over `reps` timings, each of enough calls
+# in a row to last about 0.2 s (a call at n = 22 takes about 5 ms). Also the
+# R heap (MiB) one call took above the heap in use when it started.
 measure <- function(run, reps) {
   before <- gc(reset = TRUE)[2L, 2L]
-  first <- system.time(run())[["elapsed"]]
+  run()
   heap <- gc()[2L, 6L] - before
-  calls <- max(1L, ceiling(0.2 / max(first, 1e-3)))
-  seconds <- vapply(seq_len(reps), function(i) {
-    invisible(gc())
-    system.time(for (j in seq_len(calls)) run())[["elapsed"]] / calls
-  }, numeric(1))
-  c(seconds = min(seconds), heap = heap)
+  c(seconds = best_seconds(run, reps, batch = 0.2), heap = heap)
 }
 
 # The properties that read only the spectrum summary, folded in the

@@ -12,19 +12,23 @@
 #
 # At the R level every call also pays for its fresh result vector, whose
 # pages the system maps on first touch; for tables that fit in the caches
-# that costs more than the kernel. So the script also builds
-# bench/kernels.cpp with R's compiler and flags and prints the kernels'
-# own time on warm buffers at n = 16, under both kernel sets, and then the
-# Walsh kernel alone at every n chosen (default 16 to 30) beside a copy of
-# a pre-faulted buffer and FFHT's float transform (fht_float, AVX2), built
-# from ../shared/peers/ffht when that folder exists. Goals for the kernel
+# that costs more than the kernel, and the R duplicate pays it too (several
+# times a warm memcpy), so a ratio to it alone flatters the routines.
+# So the script also builds bench/kernels.cpp with R's compiler and flags:
+# the R-level table sets each routine beside a memcpy of the same bytes
+# between pre-faulted buffers and beside FFHT's float transform (fht_float,
+# AVX2, built from ../shared/peers/ffht when that folder exists) as well,
+# both from that program, run once for each n just before the R timings of
+# that n. Then it prints the kernels' own time on warm buffers at n = 16,
+# under both kernel sets, and the Walsh kernel alone at every n chosen
+# (default 16 to 30) beside the same copy and FFHT. Goals for the kernel
 # alone: at most 0.8 ns per entry at n = 24, 1.0 at n = 28, and never
 # slower than FFHT. The R-level table stops at n = 28 (it holds five 2^n
 # vectors); the kernel table holds two 2^n buffers, 8 GiB at n = 30.
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) >= 1) Sys.setenv(VANTRIX_LIB = args[1])
-source("tools/tree-library.R")
-suppressPackageStartupMessages(library(vantrix, lib.loc = tree_library()))
+source("bench/helper.R")
+attach_vantrix()
 
 chosen <- Sys.getenv("VANTRIX_BENCH_N")
 sizes <- as.integer(strsplit(if (nzchar(chosen)) chosen else "16 20 24 27 28", " +")[[1]])
@@ -32,107 +36,15 @@ kernel_sizes <- if (nzchar(chosen)) sizes else 16:30
 sizes <- sizes[sizes <= 28]
 vcall <- function(name, ...) .Call(name, ..., PACKAGE = "vantrix")
 
-copy_of <- function(x) {
-  y <- x
-  y[1L] <- 0L  # forces the duplicate
-  y
-}
-
-# Median seconds per call: small tables repeat the call inside each sample
-# so that the clock's resolution does not matter.
+# Median seconds per call, over fewer samples where a call takes longer.
+# Each sample is a batch of about 5 ms (one call from n = 22 on): a longer
+# one would also time the collections that its own results set off, which
+# one call does not pay.
 time_median <- function(f, n) {
-  inner <- max(1L, as.integer(2^22 / 2^n))
-  samples <- if (n >= 27) 5L else if (n >= 24) 7L else 15L
-  t <- numeric(samples)
-  for (s in seq_len(samples)) {
-    invisible(gc(FALSE))
-    start <- Sys.time()
-    for (i in seq_len(inner)) r <- f()
-    t[s] <- as.double(Sys.time() - start, units = "secs") / inner
-    rm(r)
-  }
-  median(t)
+  median_seconds(f, reps = if (n >= 27) 5L else if (n >= 24) 7L else 15L, batch = 0.005)
 }
 
-thp <- "/sys/kernel/mm/transparent_hugepage/enabled"
-thp <- if (file.exists(thp)) sub(".*\\[(.*)\\].*", "\\1", readLines(thp, 1)) else "unavailable"
-cat(sprintf("vantrix %s, kernels: %s, R %s, transparent huge pages: %s\n", packageVersion("vantrix"),
-            vcall("simdPath", ""), getRversion(), thp))
-cat("(results of 4 MiB and more ask for huge pages; the copy's result does not)\n")
-cat(sprintf("%3s  %-26s %11s %9s  %-28s %s\n", "n", "routine", "median", "ratio", "goal", "met"))
-rows <- list()
-for (n in sizes) {
-  set.seed(n)
-  x <- sample(0:1, 2^n, replace = TRUE)
-  y <- sample(0:1, 2^n, replace = TRUE)
-  odd <- x
-  odd[sample(2^n, 16)] <- 7L
-  zeros <- integer(2^n)
-  copy <- time_median(function() copy_of(x), n)
-  walsh <- time_median(function() vcall("walshTransform", x, n), n)
-  mobius <- time_median(function() vcall("mobiusTransform", x, n), n)
-  mobius_odd <- time_median(function() vcall("mobiusTransform", odd, n), n)
-  deg_full <- time_median(function() vcall("degree", zeros, n), n)
-  deg_rand <- time_median(function() vcall("degree", x, n), n)
-  add <- time_median(function() vcall("add", x, y, n), n)
-  mul <- time_median(function() vcall("multiply", x, y, n), n)
-  ns <- function(t) t / 2^n * 1e9
-  line <- function(routine, t, ratio, goal, met) {
-    cat(sprintf("%3d  %-26s %9.3f ms %8.2fx  %-28s %s\n", n, routine, t * 1e3, ratio, goal, met))
-  }
-  yes <- function(ok) if (is.na(ok)) "-" else if (ok) "yes" else "NO"
-  line("copy (R duplicate)", copy, 1, sprintf("%.2f ns/entry", ns(copy)), "-")
-  for (r in list(list("walshTransform", walsh), list("mobiusTransform", mobius))) {
-    t <- r[[2]]
-    if (n >= 24) line(r[[1]], t, t / copy, "<= 2x copy", yes(t / copy <= 2))
-    else if (n == 16) line(r[[1]], t, t / copy, sprintf("(%.2f ns/entry; kernel below)", ns(t)), "-")
-    else line(r[[1]], t, t / copy, sprintf("(%.2f ns/entry)", ns(t)), "-")
-  }
-  line("mobiusTransform, odd values", mobius_odd, mobius_odd / copy, "(whole-value int path)", "-")
-  line("degree, full scan", deg_full, deg_full / copy, "<= 1.2x copy", yes(deg_full / copy <= 1.2))
-  line("degree, random ANF", deg_rand, deg_rand / copy, "(ends early)", "-")
-  line("add", add, add / copy, "<= 1.5x copy", yes(add / copy <= 1.5))
-  line("multiply", mul, mul / mobius, "<= 3x mobiusTransform", yes(mul / mobius <= 3))
-  rm(x, y, odd, zeros)
-  invisible(gc(FALSE))
-}
-
-# The kernels alone, warm buffers, best of many runs.
 config <- function(var) system2(file.path(R.home("bin"), "R"), c("CMD", "config", var), stdout = TRUE)
-build_kernels <- function(extra = character()) {
-  src <- file.path("bench", "kernels.cpp")
-  if (!file.exists(src)) return(NULL)
-  exe <- file.path(tempdir(), if (length(extra)) "kernels_ffht" else "kernels")
-  cxx <- strsplit(config("CXX17"), " +")[[1]]
-  flags <- c(strsplit(config("CXX17STD"), " +")[[1]], strsplit(config("CXX17FLAGS"), " +")[[1]])
-  status <- system2(cxx[1], c(cxx[-1], flags, "-o", shQuote(exe), shQuote(src), extra),
-                    stdout = FALSE, stderr = FALSE)
-  if (status != 0) return(NULL)
-  exe
-}
-parse_out <- function(lines) {
-  parts <- strsplit(lines, " ")
-  setNames(as.double(vapply(parts, `[`, "", 2)), vapply(parts, `[`, "", 1))
-}
-
-kernel_bench <- function(n) {
-  exe <- build_kernels()
-  if (is.null(exe)) {
-    cat("(could not build bench/kernels.cpp)\n")
-    return(invisible())
-  }
-  cat(sprintf("\nkernels alone, warm buffers, n = %d, ns per entry:\n", n))
-  cat(sprintf("%-22s %9s %9s\n", "routine", "avx2", "portable"))
-  wide <- parse_out(system2(exe, as.character(n), stdout = TRUE))
-  portable <- parse_out(system2(exe, c(as.character(n), "portable"), stdout = TRUE))
-  for (r in names(wide)) {
-    goal <- if (r %in% c("walshTransform", "mobiusTransform")) {
-      sprintf("goal < 1 ns/entry: %s", if (wide[[r]] < 1) "yes" else "NO")
-    } else ""
-    cat(sprintf("%-22s %9.3f %9.3f   %s\n", r, wide[[r]], portable[[r]], goal))
-  }
-}
-if (16 %in% sizes) kernel_bench(16)
 
 # FFHT's objects, built as its authors build them; NULL without the folder
 # or a C compiler that takes the flags.
@@ -151,11 +63,127 @@ build_ffht <- function() {
   }
   objects
 }
+# The kernels alone on warm buffers, best of many runs: bench/kernels.cpp,
+# built once with R's compiler and flags and linked with FFHT's objects when
+# they build; NULL where it does not build.
+build_kernels <- function(extra = character()) {
+  src <- file.path("bench", "kernels.cpp")
+  if (!file.exists(src)) return(NULL)
+  exe <- file.path(tempdir(), "kernels")
+  cxx <- strsplit(config("CXX17"), " +")[[1]]
+  flags <- c(strsplit(config("CXX17STD"), " +")[[1]], strsplit(config("CXX17FLAGS"), " +")[[1]])
+  status <- system2(cxx[1], c(cxx[-1], flags, "-o", shQuote(exe), shQuote(src), extra),
+                    stdout = FALSE, stderr = FALSE)
+  if (status != 0) return(NULL)
+  exe
+}
+ffht <- build_ffht()
+kernels <- build_kernels(if (!is.null(ffht)) c("-DVANTRIX_BENCH_FFHT", shQuote(ffht)))
+parse_out <- function(lines) {
+  parts <- strsplit(lines, " ")
+  setNames(as.double(vapply(parts, `[`, "", 2)), vapply(parts, `[`, "", 1))
+}
+
+# The Walsh kernel, the warm copy and FFHT at n, ns per entry, from one run
+# of the program for each n, kept for both tables: a named vector, or a
+# sentence saying why there is none.
+walsh_runs <- new.env()
+warm_walsh <- function(n) {
+  key <- as.character(n)
+  if (!is.null(walsh_runs[[key]])) return(walsh_runs[[key]])
+  walsh_runs[[key]] <- if (is.null(kernels)) {
+    "could not build bench/kernels.cpp"
+  } else if (2 * 4 * 2^n > available_bytes()) {
+    sprintf("skipped: needs about %.0f GiB", 2 * 4 * 2^n / 2^30)
+  } else {
+    out <- suppressWarnings(system2(kernels, c("walsh", key), stdout = TRUE))
+    r <- parse_out(out)
+    if (all(c("walsh", "copy") %in% names(r))) r else {
+      # Killed, most likely for memory that other processes took meanwhile.
+      status <- attr(out, "status")
+      sprintf("failed (exit status %s)", if (is.null(status)) "?" else status)
+    }
+  }
+  walsh_runs[[key]]
+}
+
+thp <- "/sys/kernel/mm/transparent_hugepage/enabled"
+thp <- if (file.exists(thp)) sub(".*\\[(.*)\\].*", "\\1", readLines(thp, 1)) else "unavailable"
+cat(sprintf("vantrix %s, kernels: %s, R %s, transparent huge pages: %s\n", packageVersion("vantrix"),
+            vcall("simdPath", ""), getRversion(), thp))
+cat("(results of 4 MiB and more ask for huge pages; the copy's result does not)\n")
+cat("ratio: to the R duplicate, which pays for its fresh pages, or to the routine its goal names;\n",
+    "x memcpy, x FFHT: to a memcpy of the same bytes between warm buffers and to FFHT's float\n",
+    "transform of the same n, timed by bench/kernels.cpp in this run just before the R calls\n", sep = "")
+if (is.null(ffht)) cat("(x FFHT skipped: ../shared/peers/ffht is absent or does not build)\n")
+cat(sprintf("%3s  %-27s %12s %9s %9s %9s  %-29s %s\n", "n", "routine", "median", "ratio", "x memcpy",
+            "x FFHT", "goal", "met"))
+for (n in sizes) {
+  warm <- warm_walsh(n)
+  if (!is.numeric(warm)) cat(sprintf("%3d  (no warm memcpy or FFHT figures: %s)\n", n, warm))
+  warm_seconds <- function(name) if (is.numeric(warm) && name %in% names(warm)) warm[[name]] * 2^n * 1e-9 else NA
+  memcpy <- warm_seconds("copy")
+  peer <- warm_seconds("ffht")
+  set.seed(n)
+  x <- sample(0:1, 2^n, replace = TRUE)
+  y <- sample(0:1, 2^n, replace = TRUE)
+  odd <- x
+  odd[sample(2^n, 16)] <- 7L
+  zeros <- integer(2^n)
+  copy <- time_median(function() copy_of(x), n)
+  walsh <- time_median(function() vcall("walshTransform", x, n), n)
+  mobius <- time_median(function() vcall("mobiusTransform", x, n), n)
+  mobius_odd <- time_median(function() vcall("mobiusTransform", odd, n), n)
+  deg_full <- time_median(function() vcall("degree", zeros, n), n)
+  deg_rand <- time_median(function() vcall("degree", x, n), n)
+  add <- time_median(function() vcall("add", x, y, n), n)
+  mul <- time_median(function() vcall("multiply", x, y, n), n)
+  ns <- function(t) t / 2^n * 1e9
+  # FFHT's column only for the transforms: it is one, of the same size.
+  line <- function(routine, t, ratio, goal, met, transform = FALSE) {
+    against <- function(base) if (is.na(base)) "-" else sprintf("%.2fx", t / base)
+    cat(sprintf("%3d  %-27s %9.3f ms %8.2fx %9s %9s  %-29s %s\n", n, routine, t * 1e3, ratio, against(memcpy),
+                if (transform) against(peer) else "-", goal, met))
+  }
+  yes <- function(ok) if (is.na(ok)) "-" else if (ok) "yes" else "NO"
+  line("copy (R duplicate)", copy, 1, sprintf("%.2f ns/entry", ns(copy)), "-")
+  if (!is.na(memcpy)) line("memcpy, warm buffers", memcpy, memcpy / copy, sprintf("%.2f ns/entry", ns(memcpy)), "-")
+  if (!is.na(peer)) line("FFHT fht_float, warm", peer, peer / copy, sprintf("%.2f ns/entry", ns(peer)), "-", TRUE)
+  for (r in list(list("walshTransform", walsh), list("mobiusTransform", mobius))) {
+    t <- r[[2]]
+    if (n >= 24) line(r[[1]], t, t / copy, "<= 2x copy", yes(t / copy <= 2), TRUE)
+    else if (n == 16) line(r[[1]], t, t / copy, sprintf("(%.2f ns/entry; kernel below)", ns(t)), "-", TRUE)
+    else line(r[[1]], t, t / copy, sprintf("(%.2f ns/entry)", ns(t)), "-", TRUE)
+  }
+  line("mobiusTransform, odd values", mobius_odd, mobius_odd / copy, "(whole-value int path)", "-", TRUE)
+  line("degree, full scan", deg_full, deg_full / copy, "<= 1.2x copy", yes(deg_full / copy <= 1.2))
+  line("degree, random ANF", deg_rand, deg_rand / copy, "(ends early)", "-")
+  line("add", add, add / copy, "<= 1.5x copy", yes(add / copy <= 1.5))
+  line("multiply", mul, mul / mobius, "<= 3x mobiusTransform", yes(mul / mobius <= 3))
+  rm(x, y, odd, zeros)
+  invisible(gc(FALSE))
+}
+
+kernel_bench <- function(n) {
+  if (is.null(kernels)) {
+    cat("(could not build bench/kernels.cpp)\n")
+    return(invisible())
+  }
+  cat(sprintf("\nkernels alone, warm buffers, n = %d, ns per entry:\n", n))
+  cat(sprintf("%-22s %9s %9s\n", "routine", "avx2", "portable"))
+  wide <- parse_out(system2(kernels, as.character(n), stdout = TRUE))
+  portable <- parse_out(system2(kernels, c(as.character(n), "portable"), stdout = TRUE))
+  for (r in names(wide)) {
+    goal <- if (r %in% c("walshTransform", "mobiusTransform")) {
+      sprintf("goal < 1 ns/entry: %s", if (wide[[r]] < 1) "yes" else "NO")
+    } else ""
+    cat(sprintf("%-22s %9.3f %9.3f   %s\n", r, wide[[r]], portable[[r]], goal))
+  }
+}
+if (16 %in% sizes) kernel_bench(16)
 
 walsh_bench <- function(sizes) {
-  ffht <- build_ffht()
-  exe <- if (is.null(ffht)) build_kernels() else build_kernels(c("-DVANTRIX_BENCH_FFHT", shQuote(ffht)))
-  if (is.null(exe)) {
+  if (is.null(kernels)) {
     cat("(could not build bench/kernels.cpp)\n")
     return(invisible())
   }
@@ -164,20 +192,9 @@ walsh_bench <- function(sizes) {
   if (is.null(ffht)) cat("(FFHT column skipped: ../shared/peers/ffht is absent or does not build)\n")
   cat(sprintf("%3s %9s %9s %9s %8s  %-26s %s\n", "n", "walsh", "copy", "FFHT", "/copy", "goal", "met"))
   for (n in sizes) {
-    free <- tryCatch({
-      line <- grep("^MemAvailable:", readLines("/proc/meminfo"), value = TRUE)
-      as.numeric(gsub("[^0-9]", "", line)) * 1024
-    }, error = function(e) Inf)
-    if (2 * 4 * 2^n > free) {
-      cat(sprintf("%3d skipped: needs about %.0f GiB\n", n, 2 * 4 * 2^n / 2^30))
-      next
-    }
-    out <- suppressWarnings(system2(exe, c("walsh", as.character(n)), stdout = TRUE))
-    r <- parse_out(out)
-    if (!all(c("walsh", "copy") %in% names(r))) {
-      # Killed, most likely for memory that other processes took meanwhile.
-      status <- attr(out, "status")
-      cat(sprintf("%3d failed (exit status %s)\n", n, if (is.null(status)) "?" else status))
+    r <- warm_walsh(n)
+    if (!is.numeric(r)) {
+      cat(sprintf("%3d %s\n", n, r))
       next
     }
     limit <- if (n == 24) 0.8 else if (n == 28) 1.0 else NA
