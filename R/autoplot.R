@@ -1,6 +1,7 @@
 # The pictures of plot.R in ggplot2, for users who compose or theme them.
 # ggplot2 is only suggested: these methods are registered for its autoplot()
-# generic when ggplot2 is loaded (see .onLoad), and refuse to run without it.
+# generic when ggplot2 is loaded (see .onLoad in R/vantrix-package.R), and
+# refuse to run without it.
 
 need_ggplot2 <- function() {
   if (!requireNamespace("ggplot2", quietly = TRUE)) {
@@ -177,11 +178,4 @@ autoplot.vantrix_census <- function(object, x = NULL, y = NULL, main = NULL, ...
                     title = if (is.null(main)) "Census" else main,
                     subtitle = sprintf("%s functions", format_number(sum(d$count)))) +
     ggplot2::theme_minimal()
-}
-
-.onLoad <- function(libname, pkgname) {
-  vctrs::s3_register("ggplot2::autoplot", "boolean_function")
-  vctrs::s3_register("ggplot2::autoplot", "vantrix_profile")
-  vctrs::s3_register("ggplot2::autoplot", "vantrix_census")
-  invisible()
 }

@@ -6,7 +6,8 @@
 # package never sets a plan.
 
 chunk_size <- function() {
-  size <- getOption("vantrix.chunk_size", 32768L)
+  size <- getOption("vantrix.chunk_size")
+  if (is.null(size)) return(32768L)
   if (!is.numeric(size) || length(size) != 1L || is.na(size) || size < 1 || size != trunc(size)) {
     vantrix_abort("option", sprintf(
       "option `vantrix.chunk_size` must be a whole number of functions of at least 1, not %s.",
@@ -16,6 +17,8 @@ chunk_size <- function() {
 }
 
 use_workers <- function() future::nbrOfWorkers() > 1
+
+no_progress <- function(...) NULL
 
 # Applies worker(piece, ..., progress, range, into) to consecutive chunks of
 # f (a boolean_function). On workers each gets its slice of f and returns its
@@ -28,10 +31,11 @@ use_workers <- function() future::nbrOfWorkers() > 1
 map_chunks <- function(f, worker, ...) {
   len <- length(f)
   size <- chunk_size()
-  starts <- if (len > 0L) seq.int(1L, len, by = size) else 1L
   # A single chunk has no steps worth reporting, and a progressor costs
   # more than a property of one small function.
-  progress <- if (length(starts) > 1L) progressr::progressor(steps = length(starts)) else function(...) NULL
+  if (len <= size) return(list(worker(f, ..., progress = no_progress)))
+  starts <- seq.int(1L, len, by = size)
+  progress <- progressr::progressor(steps = length(starts))
   if (length(starts) > 1L && use_workers()) {
     pieces <- lapply(starts, function(s) vctrs::vec_slice(f, s:min(len, s + size - 1L)))
     return(future.apply::future_lapply(pieces, worker, ..., progress = progress, future.seed = FALSE))
@@ -43,20 +47,27 @@ map_chunks <- function(f, worker, ...) {
   list(into)
 }
 
-# The values the two batch routines return, by their codes there: one
-# vector a value, one entry a function (NA for a missing one). From the
-# profile bentness is logical, the rest integer; from the spectra the
+# The columns of the two batch routines by their codes there, as the
+# native side defines them: list(profile, spectra), named integer vectors,
+# one vector a value, one entry a function (NA for a missing element). From
+# the profile bentness is logical, the rest integer; from the spectra the
 # indicator, the propagation criterion and the fast immunity are integer,
 # the sum of squares double, the rest logical. The spectra routine also
-# gives the profile's values of the Walsh summary, as their profile codes
-# after its own, from the transform it takes for the rest.
-profile_codes <- c(weight = 0L, degree = 1L, max_walsh = 2L, walsh_zero = 3L, correlation_order = 4L,
-                   immunity = 5L, nonlinearity = 6L, bent = 7L)
-walsh_summary_values <- c("max_walsh", "walsh_zero", "correlation_order", "nonlinearity", "bent")
-spectra_codes <- c(absolute_indicator = 0L, propagation_criterion = 1L, sum_of_squares_indicator = 2L,
-                   has_linear_structure = 3L, plateaued = 4L, near_bent = 5L, affine = 6L,
-                   symmetric = 7L, fast_algebraic_immunity = 8L,
-                   profile_codes[walsh_summary_values] + 9L)
+# gives the profile's values of the Walsh summary, under their profile
+# names, from the transform it takes for the rest.
+batch_columns <- local({
+  codes <- NULL
+  function() {
+    if (is.null(codes)) codes <<- .Call(C_batchColumns)
+    codes
+  }
+})
+
+# The profile columns the spectra routine gives as well.
+walsh_summary_values <- function() {
+  codes <- batch_columns()
+  intersect(names(codes$spectra), names(codes$profile))
+}
 
 # One chunk of f through a native routine that takes the vector as it is
 # stored, its one argument `arg` where it has one, the chunk's range and
@@ -97,11 +108,11 @@ single_or_list <- function(f, values) {
 
 per_function_values <- function(f, routine, arg = NULL) single_or_list(f, function_values(f, routine, arg))
 
-# The named list of the values in `columns` (names of profile_codes, or of
-# spectra_codes with routine "spectra") of every element, from one native
-# pass a chunk.
+# The named list of the values in `columns` (names of batch_columns()'s
+# profile, or of its spectra with routine "spectra") of every element, from
+# one native pass a chunk.
 profile_values <- function(f, columns, routine = "profile") {
-  codes <- switch(routine, profile = profile_codes, spectra = spectra_codes)[columns]
+  codes <- batch_columns()[[routine]][columns]
   chunks <- map_chunks(f, native_chunk, routine = routine, arg = codes)
   values <- if (length(chunks) == 1L) {
     chunks[[1L]]

@@ -1,5 +1,12 @@
-census_properties <- c("weight", "balanced", "degree", "algebraic_immunity", "nonlinearity",
-                       "correlation_immunity", "resiliency", "bent")
+# The properties a census counts by, with their codes, as the native side
+# defines them.
+census_codes <- local({
+  codes <- NULL
+  function() {
+    if (is.null(codes)) codes <<- .Call(C_censusProperties)
+    codes
+  }
+})
 
 #' A census of Boolean functions by their properties
 #'
@@ -43,6 +50,7 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
                           chunk_size = 2^20) {
   n <- check_n(n)
   balanced <- check_flag(balanced, "balanced")
+  census_properties <- names(census_codes())
   if (!is.character(properties) || length(properties) == 0L || anyNA(properties) ||
       !all(properties %in% census_properties) || anyDuplicated(properties)) {
     bad <- setdiff(properties, census_properties)
@@ -71,7 +79,7 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
   starts <- if (total > 0) seq(0, total - 1, by = chunk) else numeric()
   sizes <- pmin(chunk, total - starts)
   seeds <- if (exhaustive) rep(list(NULL), length(starts)) else chunk_seeds(length(starts))
-  which <- match(properties, census_properties) - 1L
+  which <- unname(census_codes()[properties])
   progress <- progressr::progressor(steps = length(starts))
   args <- list(n = n, balanced = balanced, which = which, progress = progress)
   pieces <- if (use_workers() && length(starts) > 1L) {
@@ -80,33 +88,22 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
   } else {
     mapply(census_chunk, sizes, starts, seeds, MoreArgs = args, SIMPLIFY = FALSE)
   }
-  keys <- unlist(lapply(pieces, `[[`, 1L))
-  counts <- unlist(lapply(pieces, `[[`, 2L))
-  totals <- if (length(keys) > 0L) tapply(counts, keys, sum) else numeric()
-  keys <- as.numeric(names(totals))
-  ranges <- census_ranges(n)[properties]
-  lows <- census_lows[properties]
-  columns <- list()
-  rest <- keys
-  for (p in rev(properties)) {
-    columns[[p]] <- as.integer(rest %% ranges[[p]] + lows[[p]])
-    rest <- rest %/% ranges[[p]]
-  }
-  columns <- columns[properties]
-  for (p in intersect(properties, c("balanced", "bent"))) columns[[p]] <- columns[[p]] == 1L
-  out <- data.frame(columns, count = unname(as.numeric(totals)), check.names = FALSE)
+  # An empty census still has its typed columns: those of a chunk of none.
+  if (length(pieces) == 0L) pieces <- list(census_chunk(0, 0, NULL, n, balanced, which, function() NULL))
+  # Each chunk counts its combinations; the same one from several chunks
+  # adds up.
+  columns <- lapply(properties, function(p) unlist(lapply(pieces, function(x) x[[1L]][[p]]), use.names = FALSE))
+  names(columns) <- properties
+  counts <- unlist(lapply(pieces, `[[`, 2L), use.names = FALSE)
+  group <- vctrs::vec_group_id(vctrs::new_data_frame(columns))
+  first <- !duplicated(group)
+  out <- vctrs::new_data_frame(lapply(columns, function(column) column[first]))
+  out$count <- as.numeric(rowsum(counts, group, reorder = FALSE))
+  out <- as.data.frame(out, optional = TRUE)
   out <- out[do.call(order, unname(as.list(out[properties]))), , drop = FALSE]
   rownames(out) <- NULL
   class(out) <- c("vantrix_census", class(out))
   out
-}
-
-census_lows <- c(weight = 0, balanced = 0, degree = 0, algebraic_immunity = 0, nonlinearity = 0,
-                 correlation_immunity = 0, resiliency = -1, bent = 0)
-
-census_ranges <- function(n) {
-  c(weight = 2^n + 1, balanced = 2, degree = n + 1, algebraic_immunity = (n + 1) %/% 2 + 1,
-    nonlinearity = 2^n %/% 2 + 1, correlation_immunity = n + 1, resiliency = n + 2, bent = 2)
 }
 
 census_chunk <- function(size, start, seed, n, balanced, which, progress) {

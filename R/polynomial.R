@@ -22,10 +22,6 @@ char_at <- function(codes, position) {
 parse_polynomial <- function(text, n = NULL, label = "text") {
   codes <- utf8ToInt(text)
   if (length(codes) == 1L && is.na(codes)) polynomial_error(text, NA, "it is not valid UTF-8 text.", label)
-  polynomial_error <- function(text, position, message) {
-    vantrix_abort("polynomial", sprintf("`%s` is not a polynomial in x1, x2, ...: %s", label,
-                                        message), text = text, position = position)
-  }
   len <- length(codes)
   blank <- utf8ToInt(" \t\n\r")
   code_x <- utf8ToInt("x")
@@ -59,23 +55,23 @@ parse_polynomial <- function(text, n = NULL, label = "text") {
         }
         if (pos == start + 1L) {
           polynomial_error(text, pos, sprintf("found %s where a variable number should follow 'x'.",
-                                              char_at(codes, pos)))
+                                              char_at(codes, pos)), label = label)
         }
         name <- intToUtf8(codes[start:(pos - 1L)])
         if (codes[start + 1L] == code_0 && pos > start + 2L) {
           polynomial_error(text, start, sprintf(
             "found '%s' at position %d; variable numbers are written without leading zeros (x1 to x%d).",
-            name, start, max_vars))
+            name, start, max_vars), label = label)
         }
         if (index < 1 || index > max_vars) {
           polynomial_error(text, start, sprintf(
-            "found '%s' at position %d; variables run from x1 to x%d.", name, start, max_vars))
+            "found '%s' at position %d; variables run from x1 to x%d.", name, start, max_vars), label = label)
         }
         if (!is.null(n) && index > n) {
           polynomial_error(text, start, sprintf(
             "found '%s' at position %d; %s.", name, start,
             if (n == 0L) "with n = 0 there are no variables" else
-              sprintf("with n = %d variables run from x1 to x%d", n, n)))
+              sprintf("with n = %d variables run from x1 to x%d", n, n)), label = label)
         }
         highest <- max(highest, index)
         mask <- bitwOr(mask, bitwShiftL(1L, index - 1L))
@@ -85,7 +81,7 @@ parse_polynomial <- function(text, n = NULL, label = "text") {
       } else {
         polynomial_error(text, pos, sprintf(
           "found %s where a term was expected (a variable x1, x2, ..., 0 or 1).",
-          char_at(codes, pos)))
+          char_at(codes, pos)), label = label)
       }
       skip_blanks()
       if (pos > len || codes[pos] == code_plus) break
@@ -94,7 +90,7 @@ parse_polynomial <- function(text, n = NULL, label = "text") {
         skip_blanks()
       } else if (codes[pos] != code_x) {
         polynomial_error(text, pos, sprintf("found %s where '+', '*' or a variable was expected.",
-                                            char_at(codes, pos)))
+                                            char_at(codes, pos)), label = label)
       }
     }
     if (!zero) {

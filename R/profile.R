@@ -49,7 +49,7 @@ profile_of <- function(f, properties = profile_columns, immunity_max_vars = prof
                        if (joined(fast_for)) "fast_algebraic_immunity")
   # With the spectra routine called anyway, the Walsh summary comes from the
   # transform it takes, one transform a function fewer.
-  moved <- if (length(spectra_columns) > 0L) intersect(values, walsh_summary_values) else character()
+  moved <- if (length(spectra_columns) > 0L) intersect(values, walsh_summary_values()) else character()
   values <- setdiff(values, moved)
   spectra_columns <- c(spectra_columns, moved)
   m <- if (length(values) > 0L) profile_values(f, values) else list()
@@ -155,14 +155,17 @@ crypto_profile <- function(..., properties = NULL, immunity_max_vars = NULL, fas
   args <- list(...)
   labels <- names(args)
   if (is.null(labels)) labels <- character(length(args))
-  labels[!nzchar(labels)] <- argument_labels(substitute(list(...)))[!nzchar(labels)]
+  unnamed <- !nzchar(labels)
+  if (any(unnamed)) labels[unnamed] <- argument_labels(substitute(list(...)), which(unnamed))
   given <- check_function_list(args, labels)
   columns <- profile_of(given$functions, request$properties, request$immunity_max_vars,
                         request$fast_immunity_max_vars)
   left_out <- attr(columns, "left_out")
   attr(columns, "left_out") <- NULL
-  out <- data.frame(name = given$names, columns, stringsAsFactors = FALSE, row.names = NULL)
-  class(out) <- c("vantrix_profile", class(out))
+  # Built directly: data.frame() would take most of the time of a profile
+  # of one small function.
+  out <- structure(c(list(name = given$names), columns), class = c("vantrix_profile", "data.frame"),
+                   row.names = .set_row_names(length(given$names)))
   if (length(left_out) > 0L) attr(out, "left_out") <- left_out
   out
 }
@@ -246,9 +249,9 @@ print.summary_boolean_function <- function(x, ...) {
 # How each unnamed argument of `...` is named in a table: a symbol by its
 # name, a call or a single constant as written, and any other value that came without an expression (as
 # do.call() passes them) by its position, `..i`, never by deparsing it.
-argument_labels <- function(args_call) {
+argument_labels <- function(args_call, which = seq_len(length(args_call) - 1L)) {
   exprs <- as.list(args_call)[-1L]
-  vapply(seq_along(exprs), function(i) {
+  vapply(which, function(i) {
     e <- exprs[[i]]
     if (is.symbol(e)) return(as.character(e))
     if (is.call(e) || (is.atomic(e) && length(e) == 1L)) {

@@ -75,12 +75,6 @@ check_table_size <- function(what, rows_log, cols_log) {
   }
 }
 
-format_bytes <- function(bytes) {
-  units <- c("bytes", "KiB", "MiB", "GiB", "TiB")
-  k <- min(length(units) - 1L, floor(log(bytes, 1024)))
-  sprintf("%s %s", format_number(bytes / 1024^k), units[k + 1L])
-}
-
 #' Create an S-box
 #'
 #' An S-box (a vectorial Boolean function) maps each input `x` from 0 to
@@ -416,15 +410,6 @@ bct <- function(s) {
   s <- check_permutation(check_sbox(s), "bct()")
   check_table_size("BCT", s$n, s$n)
   .Call(C_sboxBct, s$table, s$n)
-}
-
-check_choice <- function(x, arg, choices) {
-  if (!is.character(x) || length(x) != 1L || is.na(x) || !(x %in% choices)) {
-    vantrix_abort("value", sprintf("`%s` must be one of %s, not %s.", arg,
-                                   paste0("\"", choices, "\"", collapse = " or "), describe(x)),
-                  argument = arg)
-  }
-  x
 }
 
 #' Differential, linear and boomerang measures

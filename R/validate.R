@@ -264,3 +264,20 @@ check_function_list <- function(args, labels) {
   }
   list(functions = function_vector(parts), names = out_names)
 }
+
+# One of the strings in `choices`.
+check_choice <- function(x, arg, choices) {
+  if (!is.character(x) || length(x) != 1L || is.na(x) || !(x %in% choices)) {
+    vantrix_abort("value", sprintf("`%s` must be one of %s, not %s.", arg,
+                                   paste0("\"", choices, "\"", collapse = " or "), describe(x)),
+                  argument = arg)
+  }
+  x
+}
+
+# A size in bytes in the largest unit that leaves at least 1 of it.
+format_bytes <- function(bytes) {
+  units <- c("bytes", "KiB", "MiB", "GiB", "TiB")
+  k <- min(length(units) - 1L, floor(log(bytes, 1024)))
+  sprintf("%s %s", format_number(bytes / 1024^k), units[k + 1L])
+}

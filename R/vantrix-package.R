@@ -25,3 +25,12 @@
 #' @keywords internal
 #' @useDynLib vantrix, .registration = TRUE, .fixes = "C_"
 "_PACKAGE"
+
+# The autoplot() methods (R/autoplot.R) are registered for ggplot2's
+# generic whenever ggplot2 is loaded, without importing it.
+.onLoad <- function(libname, pkgname) {
+  vctrs::s3_register("ggplot2::autoplot", "boolean_function")
+  vctrs::s3_register("ggplot2::autoplot", "vantrix_profile")
+  vctrs::s3_register("ggplot2::autoplot", "vantrix_census")
+  invisible()
+}

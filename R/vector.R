@@ -21,9 +21,12 @@ new_boolean_function <- function(n = integer(), bits = list()) {
   vctrs::new_rcrd(list(n = n, small = packed[[1L]], bits = packed[[2L]]), class = "boolean_function")
 }
 
-fn_n <- function(f) vctrs::field(f, "n")
+# The fields as the record stores them: .subset2() reads the list beneath
+# without vctrs' checks, which cost as much as a property of one small
+# function (check_functions() has made sure of the fields).
+fn_n <- function(f) .subset2(f, "n")
 # The packed tables, list(small, bits), as the native routines take them.
-fn_packed <- function(f) list(vctrs::field(f, "small"), vctrs::field(f, "bits"))
+fn_packed <- function(f) list(.subset2(f, "small"), .subset2(f, "bits"))
 
 packed_ints <- function(n) max(2, 2^n / 32)
 
@@ -88,6 +91,7 @@ check_function <- function(f, arg = "f", call = entry_call()) {
 # Several functions (a list of length-one vectors) as one vector.
 function_vector <- function(fs) {
   if (length(fs) == 0L) return(new_boolean_function())
+  if (length(fs) == 1L) return(fs[[1L]])
   vctrs::vec_c(!!!unname(fs))
 }
 

@@ -20,7 +20,8 @@ for (n in sizes) {
   set.seed(n)
   f <- random_boolean_function(n)
   tt <- truth_table(f)
-  bits <- ns$packed_bits(f)
+  fn <- ns$fn_n(f)
+  packed <- ns$fn_packed(f)
   # The batch routine on this one element: the kernels and no conversion.
   spectra <- function(codes) .Call(ns$C_functionSpectra, ns$fn_n(f), ns$fn_packed(f), codes, NULL, NULL)
   reps <- if (n >= 26) 3L else 5L
@@ -35,17 +36,17 @@ for (n in sizes) {
                goal = goal, met = is.finite(t / base) && t / base <= goal)
   }
   rows[[length(rows) + 1L]] <- rbind(
-    figure("autocorrelation", function() .Call(ns$C_autocorrelation, bits, n), walsh,
+    figure("autocorrelation", function() .Call(ns$C_autocorrelation, fn, packed, NULL, NULL), walsh,
            "walshTransform", 3.5),
     figure("absolute_indicator / propagation_criterion",
            function() spectra(0:1), walsh, "walshTransform", 3.5),
     figure("sum_of_squares_indicator", function() spectra(2L), walsh,
            "walshTransform", 1.2),
-    figure("linear_structures", function() .Call(ns$C_linearStructureBasis, bits, n), walsh,
+    figure("linear_structures", function() .Call(ns$C_linearStructures, fn, packed, NULL, NULL), walsh,
            "walshTransform", 1.2),
     figure("is_plateaued / is_near_bent", function() spectra(4:5), nonlinearity_call,
            "nonlinearity", 1.1),
-    figure("derivative", function() .Call(ns$C_derivative, bits, n, 2^n - 1), add, "add", 1)
+    figure("derivative", function() .Call(ns$C_derivative, fn, packed, 2^n - 1, NULL, NULL), add, "add", 1)
   )
   print(rows[[length(rows)]], row.names = FALSE, digits = 3)
 }

@@ -49,9 +49,8 @@ for (n in sizes) {
   anf_vector <- .Call(mobius_routine, tt, n)
   degree <- measure(function() .Call(degree_routine, anf_vector, n), reps)
   rm(anf_vector)
-  bits <- ns$packed_bits(f)
-  autocorrelation <- measure(function() .Call(autocorrelation_routine, bits, n), reps)
-  rm(bits)
+  autocorrelation <- measure(function() .Call(autocorrelation_routine, ns$fn_n(f), ns$fn_packed(f), NULL, NULL),
+                             reps)
   bases <- list(
     walshTransform = walsh,
     "mobiusTransform+degree" = mobius + c(degree[["seconds"]], 0),

@@ -72,7 +72,10 @@ build_kernels <- function(extra = character()) {
   exe <- file.path(tempdir(), "kernels")
   cxx <- strsplit(config("CXX17"), " +")[[1]]
   flags <- c(strsplit(config("CXX17STD"), " +")[[1]], strsplit(config("CXX17FLAGS"), " +")[[1]])
-  status <- system2(cxx[1], c(cxx[-1], flags, "-o", shQuote(exe), shQuote(src), extra),
+  # The kernel sets are compiled once each in their own units, as in the
+  # package, and linked in.
+  units <- Sys.glob(file.path("src", "kernels", "*.cpp"))
+  status <- system2(cxx[1], c(cxx[-1], flags, "-o", shQuote(exe), shQuote(src), shQuote(units), extra),
                     stdout = FALSE, stderr = FALSE)
   if (status != 0) return(NULL)
   exe

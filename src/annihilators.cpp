@@ -27,17 +27,16 @@ int degree_argument(Frame& frame, SEXP degree_arg, bool na_allowed) {
   return e;
 }
 
+// An annihilator search over the budget at n: none of degree `reached` or
+// less was found (reached < 0: the one system asked for did not fit).
 void record_budget(Frame& frame, const char* what, int n, int reached, uint64_t needed, uint64_t budget) {
+  char subject[160];
   if (reached >= 0)
-    frame.record_failure("budget",
-                         "%s of n = %d: none of degree %d or less; degree %d needs %.0f bytes, more than "
-                         "the budget of %.0f bytes (option `vantrix.immunity_memory`).",
-                         what, n, reached, reached + 1, static_cast<double>(needed), static_cast<double>(budget));
+    std::snprintf(subject, sizeof subject, "%s of n = %d: none of degree %d or less; degree %d", what, n, reached,
+                  reached + 1);
   else
-    frame.record_failure("budget",
-                         "%s of n = %d needs %.0f bytes, more than the budget of %.0f bytes (option "
-                         "`vantrix.immunity_memory`).",
-                         what, n, static_cast<double>(needed), static_cast<double>(budget));
+    std::snprintf(subject, sizeof subject, "%s of n = %d", what, n);
+  record_over_budget(frame, subject, needed, budget);
 }
 
 // The functions a kernel found, held on the heap between the kernel and

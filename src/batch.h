@@ -19,6 +19,28 @@ enum ProfileColumn { kColumnWeight = 0, kColumnDegree, kColumnMaxWalsh, kColumnW
                      kColumnCorrelation, kColumnImmunity, kColumnNonlinearity, kColumnBent,
                      kColumnCodes };
 
+// The profile's columns as R names them, by code.
+constexpr const char* kColumnNames[kColumnCodes] = {"weight",           "degree",    "max_walsh",
+                                                   "walsh_zero",       "correlation_order", "immunity",
+                                                   "nonlinearity",     "bent"};
+
+// The profile columns read from the Walsh summary alone, which the
+// spectra routine also gives from the transform it takes for the rest.
+inline bool from_walsh_summary(int code) {
+  return code != kColumnWeight && code != kColumnDegree && code != kColumnImmunity && code >= 0 &&
+         code < kColumnCodes;
+}
+
+// The spectra routine's own columns, by code, and their names; its code
+// kSpectraCodes + c is the profile's column c, for the columns
+// from_walsh_summary() accepts.
+enum SpectraColumn { kAbsoluteIndicator = 0, kPropagation, kSumOfSquares, kLinearStructure, kPlateaued,
+                     kNearBent, kAffine, kSymmetric, kFastImmunity, kSpectraCodes };
+
+constexpr const char* kSpectraNames[kSpectraCodes] = {
+    "absolute_indicator", "propagation_criterion", "sum_of_squares_indicator", "has_linear_structure",
+    "plateaued", "near_bent", "affine", "symmetric", "fast_algebraic_immunity"};
+
 inline unsigned column_items(int code) {
   switch (code) {
     case kColumnWeight: return vantrix::kProfileWeight;

@@ -31,16 +31,12 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   R_xlen_t over_budget = -1;
   vantrix::ImmunityResult budget;
   vantrix::FunctionProfile profiles[kBlock];
-  std::size_t pending = 0;
   // Only a function above the small kernels' range fills it in.
   vantrix::ImmunityResult detail;
-  auto poll_after = [&](std::size_t entries, const vantrix::StopCheck& stop) {
-    pending += entries;
-    if (pending >= (std::size_t{1} << 22)) {
-      pending = 0;
-      stop.poll();
-    }
-  };
+  // One poller across the blocks: a block of small functions is far less
+  // work than a poll interval.
+  const vantrix::StopCheck stop_between = frame.stop_check();
+  vantrix::StopPoller poller(stop_between);
   for_each_block(
       frame, call.vector, call.first, call.count,
       [&](const Block& b, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) {
@@ -53,7 +49,7 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
             R_xlen_t end = i + 1;
             while (end < size && b.n[end] == n) ++end;
             vantrix::kernels().small_profiles(b.words + i, static_cast<std::size_t>(end - i), n, items, profiles + i);
-            poll_after(static_cast<std::size_t>(end - i) << n, stop);
+            poller.done(static_cast<std::size_t>(end - i) << n);
             i = end;
           } else {
             profiles[i] = vantrix::profile_function(b.words[i], n, items, options, stop, &detail);
@@ -62,7 +58,7 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
               budget = detail;
               return false;
             }
-            poll_after(vantrix::table_size(n), stop);
+            poller.done(vantrix::table_size(n));
             ++i;
           }
         }
@@ -71,26 +67,46 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
       [&](R_xlen_t start, R_xlen_t size, const Block& b) {
         for (int j = 0; j < call.ncolumns; ++j) fill_column(call.code[j], profiles, b.n, size, out[j] + start);
       });
-  if (over_budget >= 0 && !frame.failed() && budget.up_front) {
-    char message[256];
-    std::snprintf(message, sizeof message,
-                  "algebraic immunity of element %lld (n = %d): degree %d needs %.0f bytes (planned %.3g s), "
-                  "more than the budget of %.0f bytes (option `vantrix.immunity_memory`); nothing was computed.",
-                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget],
-                  budget.reached + 1,
-                  static_cast<double>(budget.needed), budget.seconds, static_cast<double>(options.memory_budget));
-    raise_classed(frame, "budget", message);
-  }
   if (over_budget >= 0 && !frame.failed()) {
-    char message[256];
-    std::snprintf(message, sizeof message,
-                  "algebraic immunity of element %lld (n = %d): no annihilator of degree %d or "
-                  "less; degree %d needs %.0f bytes, more than the budget of %.0f bytes "
-                  "(option `vantrix.immunity_memory`).",
-                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget],
-                  budget.reached, budget.reached + 1, static_cast<double>(budget.needed),
-                  static_cast<double>(options.memory_budget));
-    raise_classed(frame, "budget", message);
+    char subject[96];
+    std::snprintf(subject, sizeof subject, "algebraic immunity of element %lld (n = %d)",
+                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget]);
+    record_immunity_over_budget(frame, subject, budget, options.memory_budget);
   }
+  return frame.finish(result);
+}
+
+// The codes of the batch routines' columns, which R asks for rather than
+// keeping a copy: list(profile, spectra), each a named integer vector.
+extern "C" SEXP batchColumns() {
+  Frame frame;
+  int summary = 0;
+  for (int c = 0; c < kColumnCodes; ++c) summary += from_walsh_summary(c);
+  SEXP profile = frame.protect(Rf_allocVector(INTSXP, kColumnCodes));
+  SEXP profile_names = frame.protect(Rf_allocVector(STRSXP, kColumnCodes));
+  for (int c = 0; c < kColumnCodes; ++c) {
+    INTEGER(profile)[c] = c;
+    SET_STRING_ELT(profile_names, c, Rf_mkChar(kColumnNames[c]));
+  }
+  Rf_setAttrib(profile, R_NamesSymbol, profile_names);
+  SEXP spectra = frame.protect(Rf_allocVector(INTSXP, kSpectraCodes + summary));
+  SEXP spectra_names = frame.protect(Rf_allocVector(STRSXP, kSpectraCodes + summary));
+  for (int c = 0; c < kSpectraCodes; ++c) {
+    INTEGER(spectra)[c] = c;
+    SET_STRING_ELT(spectra_names, c, Rf_mkChar(kSpectraNames[c]));
+  }
+  for (int c = 0, at = kSpectraCodes; c < kColumnCodes; ++c)
+    if (from_walsh_summary(c)) {
+      INTEGER(spectra)[at] = kSpectraCodes + c;
+      SET_STRING_ELT(spectra_names, at++, Rf_mkChar(kColumnNames[c]));
+    }
+  Rf_setAttrib(spectra, R_NamesSymbol, spectra_names);
+  SEXP result = frame.protect(Rf_allocVector(VECSXP, 2));
+  SET_VECTOR_ELT(result, 0, profile);
+  SET_VECTOR_ELT(result, 1, spectra);
+  SEXP names = frame.protect(Rf_allocVector(STRSXP, 2));
+  SET_STRING_ELT(names, 0, Rf_mkChar("profile"));
+  SET_STRING_ELT(names, 1, Rf_mkChar("spectra"));
+  Rf_setAttrib(result, R_NamesSymbol, names);
   return frame.finish(result);
 }

@@ -17,12 +17,21 @@ using namespace host;
 // from `first` on in order (n <= 5; one 32-bit word holds the table);
 // with `balanced` only balanced functions are drawn or counted. Each
 // function is profiled and its combination of the properties in `which`
-// (codes below) is counted. Returns list(keys, counts): doubles, the key
-// of a combination being its values in mixed radix, property by property.
+// (codes below, as censusProperties() gives them) is counted. Returns
+// list(values, counts): values a named list of one column a property
+// (logical for balanced and bent, integer for the rest), one row a
+// combination that occurs, and counts its doubles.
 namespace {
 
 enum CensusProperty { kWeight = 0, kBalanced, kDegree, kImmunity, kNonlinearity, kCorrelation,
-                      kResiliency, kBent };
+                      kResiliency, kBent, kCensusProperties };
+
+// The properties by their codes, as R names them.
+constexpr const char* kCensusNames[kCensusProperties] = {
+    "weight", "balanced", "degree", "algebraic_immunity", "nonlinearity", "correlation_immunity",
+    "resiliency", "bent"};
+
+bool is_logical(int property) { return property == kBalanced || property == kBent; }
 
 // Values run from `low` to low + range - 1.
 struct CensusColumn {
@@ -56,6 +65,7 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
   const bool balanced = Rf_asLogical(balanced_arg) == TRUE;
   const bool exhaustive = seed == R_NilValue;
   const uint64_t first = static_cast<uint64_t>(Rf_asReal(first_arg));
+  if (TYPEOF(which_arg) != INTSXP) frame.fail("%s", "the census properties must be integer codes.");
   const R_xlen_t columns = XLENGTH(which_arg);
   if (columns > 8) frame.fail("%s", "at most 8 properties.");
   CensusColumn column[8];
@@ -64,6 +74,8 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
   uint64_t combinations = 1;
   for (R_xlen_t j = 0; j < columns; ++j) {
     const int property = INTEGER(which_arg)[j];
+    if (property < 0 || property >= kCensusProperties)
+      frame.fail("census property codes run from 0 to %d, not %d.", kCensusProperties - 1, property);
     CensusColumn c{property, 0, 2};
     switch (property) {
       case kWeight: c.range = size + 1; items |= vantrix::kProfileWeight; break;
@@ -92,7 +104,6 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
   // to small numbers for every n where a census is feasible; cap it anyway.
   if (combinations > (uint64_t{1} << 26)) frame.fail("the census has too many combinations (%.0f).",
                                                     static_cast<double>(combinations));
-  SEXP keys = R_NilValue, counts = R_NilValue;
   std::size_t distinct = 0;
   // R owns the tallies, so nothing leaks if R jumps out of the allocations below.
   double* tallies = reinterpret_cast<double*>(R_alloc(combinations, sizeof(double)));
@@ -147,27 +158,53 @@ extern "C" SEXP censusChunk(SEXP nvars_arg, SEXP count_arg, SEXP balanced_arg, S
       poller.done(kCensusBlock << n);
     }
   });
-  if (over_budget.over_budget && !frame.failed())
-    frame.record_failure("budget",
-                         "the census stopped: the algebraic immunity of a function of %d variables needs %.0f "
-                         "bytes at degree %d, more than the budget of %.0f bytes (option "
-                         "`vantrix.immunity_memory`).",
-                         n, static_cast<double>(over_budget.needed), over_budget.reached + 1,
-                         static_cast<double>(options.memory_budget));
+  if (over_budget.over_budget && !frame.failed()) {
+    char subject[96];
+    std::snprintf(subject, sizeof subject, "the census stopped at the algebraic immunity of a function of %d variables",
+                  n);
+    record_immunity_over_budget(frame, subject, over_budget, options.memory_budget);
+  }
+  SEXP values = R_NilValue, counts = R_NilValue;
   if (!frame.failed()) {
     for (uint64_t k = 0; k < combinations; ++k) distinct += tallies[k] > 0;
-    keys = frame.protect(Rf_allocVector(REALSXP, static_cast<R_xlen_t>(distinct)));
+    values = frame.protect(Rf_allocVector(VECSXP, columns));
+    SEXP names = frame.protect(Rf_allocVector(STRSXP, columns));
+    for (R_xlen_t j = 0; j < columns; ++j) {
+      SET_VECTOR_ELT(values, j, Rf_allocVector(is_logical(column[j].property) ? LGLSXP : INTSXP,
+                                               static_cast<R_xlen_t>(distinct)));
+      SET_STRING_ELT(names, j, Rf_mkChar(kCensusNames[column[j].property]));
+    }
+    Rf_setAttrib(values, R_NamesSymbol, names);
     counts = frame.protect(Rf_allocVector(REALSXP, static_cast<R_xlen_t>(distinct)));
     std::size_t at = 0;
-    for (uint64_t k = 0; k < combinations; ++k)
-      if (tallies[k] > 0) {
-        REAL(keys)[at] = static_cast<double>(k);
-        REAL(counts)[at] = tallies[k];
-        ++at;
+    for (uint64_t k = 0; k < combinations; ++k) {
+      if (tallies[k] == 0) continue;
+      // The key holds the values in mixed radix, the last property lowest.
+      uint64_t rest = k;
+      for (R_xlen_t j = columns - 1; j >= 0; --j) {
+        const uint64_t range = static_cast<uint64_t>(column[j].range);
+        INTEGER(VECTOR_ELT(values, j))[at] = static_cast<int>(static_cast<int64_t>(rest % range) + column[j].low);
+        rest /= range;
       }
+      REAL(counts)[at] = tallies[k];
+      ++at;
+    }
   }
   SEXP result = frame.protect(Rf_allocVector(VECSXP, 2));
-  SET_VECTOR_ELT(result, 0, keys);
+  SET_VECTOR_ELT(result, 0, values);
   SET_VECTOR_ELT(result, 1, counts);
   return frame.finish(result);
+}
+
+// The census properties by name, with their codes: a named integer vector.
+extern "C" SEXP censusProperties() {
+  SEXP codes = Rf_protect(Rf_allocVector(INTSXP, kCensusProperties));
+  SEXP names = Rf_protect(Rf_allocVector(STRSXP, kCensusProperties));
+  for (int p = 0; p < kCensusProperties; ++p) {
+    INTEGER(codes)[p] = p;
+    SET_STRING_ELT(names, p, Rf_mkChar(kCensusNames[p]));
+  }
+  Rf_setAttrib(codes, R_NamesSymbol, names);
+  Rf_unprotect(2);
+  return codes;
 }

@@ -30,6 +30,8 @@ SEXP evaluateFunction(SEXP, SEXP, SEXP);
 SEXP randomFunctions(SEXP, SEXP, SEXP, SEXP);
 SEXP hexScan(SEXP, SEXP);
 SEXP censusChunk(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
+SEXP censusProperties();
+SEXP batchColumns();
 SEXP monomialsToWords(SEXP, SEXP);
 SEXP sboxDdt(SEXP, SEXP, SEXP);
 SEXP sboxLat(SEXP, SEXP, SEXP);

@@ -64,9 +64,9 @@ struct Frame {
   [[noreturn]] void fail(const char* format, Args... args) {
     char message[256];
     std::snprintf(message, sizeof message, format, args...);
-    release();
-    Rf_error("%s", message);
+    fail_with(message);
   }
+  [[noreturn]] void fail_with(const char* message);
 
   template <typename... Args>
   void record_failure(const char* kind, const char* format, Args... args) {
@@ -88,21 +88,10 @@ struct Frame {
   SEXP integer_argument(SEXP arg) { return protect(Rf_coerceVector(arg, INTSXP)); }
 
   // n from element 0 of the coerced variable-count vector.
-  int variable_count(SEXP nvars, int max = max_vars) {
-    if (XLENGTH(nvars) == 0) fail("`n` must be a whole number from 0 to %d, not an empty vector.", max);
-    const int n = INTEGER(nvars)[0];
-    if (n == NA_INTEGER) fail("`n` must be a whole number from 0 to %d, not NA.", max);
-    if (n < 0 || n > max) fail("`n` must be a whole number from 0 to %d, not %d.", max, n);
-    return n;
-  }
+  int variable_count(SEXP nvars, int max = max_vars);
 
   // Every table argument must hold at least 2^n entries.
-  void require_table(SEXP v, const char* name, int n) {
-    const R_xlen_t needed = table_length(n);
-    if (XLENGTH(v) < needed)
-      fail("%s has %lld entries, %lld needed for n = %d.", name,
-           static_cast<long long>(XLENGTH(v)), static_cast<long long>(needed), n);
-  }
+  void require_table(SEXP v, const char* name, int n);
 
   // The variable count n, coerced, protected and checked.
   int count_argument(SEXP nvars_arg) { return variable_count(integer_argument(nvars_arg)); }
@@ -116,14 +105,8 @@ struct Frame {
   SEXP integer_result(R_xlen_t length) { return protect(Rf_allocVector(INTSXP, length)); }
 
   // The stop check a kernel polls: it answers true once R has asked to leave
-  // (see poll() below), and never jumps itself.
-  vantrix::StopCheck stop_check() {
-    if (unwind_token == nullptr) unwind_token = protect(R_MakeUnwindCont());
-    vantrix::StopCheck check;
-    check.requested = &Frame::poll;
-    check.context = this;
-    return check;
-  }
+  // (see poll() in host.cpp), and never jumps itself.
+  vantrix::StopCheck stop_check();
 
   // Runs kernel(stop), which may throw; a failure is recorded, not raised,
   // so that the kernel's objects are destroyed before R can jump.
@@ -145,63 +128,17 @@ struct Frame {
 
   // Releases every protection; then lets an intercepted R jump go on, raises
   // a recorded failure, or else hands back result.
-  SEXP finish(SEXP result) {
-    release();
-    if (unwound) R_ContinueUnwind(unwind_token);  // nothing allocates before it
-    if (failure_kind != nullptr) raise_failure();
-    return result;
-  }
+  SEXP finish(SEXP result);
 
  private:
-  struct PollJump {
-    std::jmp_buf back;
-  };
-
-  static SEXP check_interrupt(void*) {
-    R_CheckUserInterrupt();
-    return R_NilValue;
-  }
-
-  // Called by R on its way out of R_CheckUserInterrupt; jumping back to the
-  // poll ends R's unwinding here, and the token remembers where it was going.
-  static void intercept(void* data, Rboolean jump) {
-    if (jump) std::longjmp(static_cast<PollJump*>(data)->back, 1);
-  }
-
-  // Lets R act on a pending interrupt or time limit. When R jumps, only R's
-  // own frames between here and R_CheckUserInterrupt are left; the kernel is
-  // told to stop, unwinds its scratch, and finish() resumes R's jump.
-  static bool poll(void* context) {
-    Frame* frame = static_cast<Frame*>(context);
-    if (frame->unwound) return true;
-    PollJump jump;
-    if (setjmp(jump.back) != 0) {
-      frame->unwound = true;
-      return true;
-    }
-    R_UnwindProtect(check_interrupt, nullptr, intercept, &jump, frame->unwind_token);
-    return false;
-  }
-
-  [[noreturn]] void raise_failure() {
-    // Nothing is held any more; R's jump out of the evaluation also unwinds
-    // these protections.
-    SEXP ns = Rf_protect(R_FindNamespace(Rf_protect(Rf_mkString("vantrix"))));
-    SEXP call = Rf_protect(Rf_lang3(Rf_install("native_failure"), Rf_protect(Rf_mkString(failure_kind)),
-                                    Rf_protect(Rf_mkString(failure))));
-    Rf_eval(call, ns);
-    Rf_error("%s", failure);  // native_failure() always raises
-  }
+  // Lets R act on a pending interrupt or time limit (see host.cpp).
+  static bool poll(void* context);
+  [[noreturn]] void raise_failure();
 };
 
 // A whole-number argument from low to high, coerced and protected; else a
 // plain error naming it. For checks made before any C++ object exists.
-inline int whole_argument(Frame& frame, SEXP arg, const char* name, int low, int high) {
-  SEXP v = frame.integer_argument(arg);
-  if (XLENGTH(v) != 1 || INTEGER(v)[0] == NA_INTEGER || INTEGER(v)[0] < low || INTEGER(v)[0] > high)
-    frame.fail("`%s` must be a whole number from %d to %d.", name, low, high);
-  return INTEGER(v)[0];
-}
+int whole_argument(Frame& frame, SEXP arg, const char* name, int low, int high);
 
 // The names and class shared by the data frames a call makes, protected
 // once for the whole call.
@@ -210,82 +147,22 @@ struct DataFrameShape {
   SEXP klass;
 };
 
-inline DataFrameShape data_frame_shape(Frame& frame, std::initializer_list<const char*> columns) {
-  DataFrameShape shape;
-  shape.names = frame.protect(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(columns.size())));
-  R_xlen_t j = 0;
-  for (const char* name : columns) SET_STRING_ELT(shape.names, j++, Rf_mkChar(name));
-  shape.klass = frame.protect(Rf_mkString("data.frame"));
-  return shape;
-}
+DataFrameShape data_frame_shape(Frame& frame, std::initializer_list<const char*> columns);
 
 // A data frame of `rows` rows whose columns, of the given types, are left
 // for the caller to fill. It is not protected: the caller puts it into a
 // protected object before anything else allocates.
-inline SEXP new_data_frame(const DataFrameShape& shape, R_xlen_t rows, std::initializer_list<SEXPTYPE> types) {
-  SEXP table = Rf_protect(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(types.size())));
-  R_xlen_t j = 0;
-  for (SEXPTYPE type : types) SET_VECTOR_ELT(table, j++, Rf_allocVector(type, rows));
-  Rf_setAttrib(table, R_NamesSymbol, shape.names);
-  Rf_setAttrib(table, R_ClassSymbol, shape.klass);
-  // The compact form R itself gives automatic row names 1 .. rows.
-  SEXP row_names = Rf_allocVector(INTSXP, rows > 0 ? 2 : 0);
-  if (rows > 0) {
-    INTEGER(row_names)[0] = NA_INTEGER;
-    INTEGER(row_names)[1] = -static_cast<int>(rows);
-  }
-  Rf_setAttrib(table, R_RowNamesSymbol, row_names);
-  Rf_unprotect(1);
-  return table;
-}
+SEXP new_data_frame(const DataFrameShape& shape, R_xlen_t rows, std::initializer_list<SEXPTYPE> types);
 
 // A number-valued option, or fallback when it is unset. A value that is not
 // one number within [low, high] (and whole, when asked) is an "option"
 // failure naming what was expected. Read before any C++ object exists.
-inline double option_number(Frame& frame, const char* name, double fallback, double low, double high,
-                            bool whole, const char* expected) {
-  SEXP value = Rf_GetOption1(Rf_install(name));
-  if (value == R_NilValue) return fallback;
-  const bool number = (Rf_isReal(value) || Rf_isInteger(value)) && XLENGTH(value) == 1 && !Rf_isObject(value);
-  const double x = number ? Rf_asReal(value) : NA_REAL;
-  if (number && !ISNAN(x) && x >= low && x <= high && (!whole || x == std::floor(x))) return x;
-  char found[96];
-  if (number && ISNAN(x))
-    std::snprintf(found, sizeof found, "NA");
-  else if (number)
-    std::snprintf(found, sizeof found, "%.15g", x);
-  else if (TYPEOF(value) == STRSXP && XLENGTH(value) == 1 && STRING_ELT(value, 0) != NA_STRING)
-    std::snprintf(found, sizeof found, "\"%.60s\"", CHAR(STRING_ELT(value, 0)));
-  else
-    std::snprintf(found, sizeof found, "a %s vector of length %lld", Rf_type2char(TYPEOF(value)),
-                  static_cast<long long>(XLENGTH(value)));
-  frame.fail_as("option", "option `%s` must be %s, not %s.", name, expected, found);
-}
+double option_number(Frame& frame, const char* name, double fallback, double low, double high,
+                     bool whole, const char* expected);
 
 // A string option naming one of count choices: its index, or fallback when
 // the option is unset. Anything else is an "option" failure listing them.
-inline int option_choice(Frame& frame, const char* name, const char* const* choices, int count, int fallback) {
-  SEXP value = Rf_GetOption1(Rf_install(name));
-  if (value == R_NilValue) return fallback;
-  if (TYPEOF(value) == STRSXP && XLENGTH(value) == 1 && STRING_ELT(value, 0) != NA_STRING) {
-    const char* text = CHAR(STRING_ELT(value, 0));
-    for (int i = 0; i < count; ++i)
-      if (std::strcmp(text, choices[i]) == 0) return i;
-  }
-  char expected[128] = "";
-  for (int i = 0; i < count; ++i) {
-    const std::size_t used = std::strlen(expected);
-    std::snprintf(expected + used, sizeof expected - used, "%s\"%s\"", i == 0 ? "" : i + 1 == count ? " or " : ", ",
-                  choices[i]);
-  }
-  char found[96];
-  if (TYPEOF(value) == STRSXP && XLENGTH(value) == 1 && STRING_ELT(value, 0) != NA_STRING)
-    std::snprintf(found, sizeof found, "\"%.60s\"", CHAR(STRING_ELT(value, 0)));
-  else
-    std::snprintf(found, sizeof found, "a %s vector of length %lld", Rf_type2char(TYPEOF(value)),
-                  static_cast<long long>(XLENGTH(value)));
-  frame.fail_as("option", "option `%s` must be %s, not %s.", name, expected, found);
-}
+int option_choice(Frame& frame, const char* name, const char* const* choices, int count, int fallback);
 
 // The frame of a routine on one table of 2^n entries: kernel(in, n, out,
 // stop) fills a fresh integer result of result_length(n) entries.

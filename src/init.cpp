@@ -34,6 +34,8 @@ const R_CallMethodDef callMethods[] = {
     {"randomFunctions", reinterpret_cast<DL_FUNC>(&randomFunctions), 4},
     {"hexScan", reinterpret_cast<DL_FUNC>(&hexScan), 2},
     {"censusChunk", reinterpret_cast<DL_FUNC>(&censusChunk), 6},
+    {"censusProperties", reinterpret_cast<DL_FUNC>(&censusProperties), 0},
+    {"batchColumns", reinterpret_cast<DL_FUNC>(&batchColumns), 0},
     {"monomialsToWords", reinterpret_cast<DL_FUNC>(&monomialsToWords), 2},
     // S-boxes and finite-field maps.
     {"sboxDdt", reinterpret_cast<DL_FUNC>(&sboxDdt), 3},

@@ -16,8 +16,6 @@ using namespace host;
 // spectrum, and the fast algebraic immunity, by their codes here.
 namespace {
 
-enum SpectraColumn { kAbsoluteIndicator = 0, kPropagation, kSumOfSquares, kLinearStructure, kPlateaued,
-                     kNearBent, kAffine, kSymmetric, kFastImmunity, kSpectraCodes };
 
 // What one element gives for them; only the parts asked for are computed.
 struct SpectraValues {
@@ -45,9 +43,7 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
       wanted |= 1u << code;
       continue;
     }
-    const int column = code - kSpectraCodes;
-    if (column == kColumnWeight || column == kColumnDegree || column == kColumnImmunity)
-      frame.fail("%s", "bad batch columns.");
+    if (!from_walsh_summary(code - kSpectraCodes)) frame.fail("%s", "bad batch columns.");
     summary = true;
   }
   void* out[kSpectraCodes + kColumnCodes];
@@ -127,22 +123,16 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
         }
       });
   if (over_budget >= 0 && !frame.failed()) {
-    const int n = INTEGER(nvars)[over_budget];
-    const long long element = static_cast<long long>(over_budget) + 1;
-    if (budget.e < 0)
-      frame.record_failure("budget",
-                           "fast algebraic immunity of element %lld (n = %d): the algebraic immunity finds no "
-                           "annihilator of degree %d or less, and degree %d needs %.0f bytes, more than the "
-                           "budget of %.0f bytes (option `vantrix.immunity_memory`).",
-                           element, n, budget.immunity.reached, budget.immunity.reached + 1,
-                           static_cast<double>(budget.needed), static_cast<double>(options.memory_budget));
-    else
-      frame.record_failure("budget",
-                           "fast algebraic immunity of element %lld (n = %d): the test of deg g <= %d with "
-                           "deg(f g) <= %d needs %.0f bytes, more than the budget of %.0f bytes (option "
-                           "`vantrix.immunity_memory`).",
-                           element, n, budget.e, budget.d, static_cast<double>(budget.needed),
-                           static_cast<double>(options.memory_budget));
+    char subject[96];
+    std::snprintf(subject, sizeof subject, "fast algebraic immunity of element %lld (n = %d)",
+                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget]);
+    if (budget.e < 0) {
+      record_immunity_over_budget(frame, subject, budget.immunity, options.memory_budget);
+    } else {
+      char what[200];
+      std::snprintf(what, sizeof what, "%s: the test of deg g <= %d with deg(f g) <= %d", subject, budget.e, budget.d);
+      record_over_budget(frame, what, budget.needed, options.memory_budget);
+    }
   }
   return frame.finish(result);
 }

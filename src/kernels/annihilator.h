@@ -114,23 +114,9 @@ inline std::vector<std::vector<uint64_t>> reduced_kernel(const Side& side, int n
   const std::size_t cols =
       (one_only && equations < unknowns) ? static_cast<std::size_t>(equations) + 1 : unknowns;
   const std::size_t kept = static_cast<std::size_t>(std::min<uint64_t>(equations, cols + slack));
-  const Scramble order(n);
   const uint64_t size = table_size(n);
 
-  MAT m(kept, cols);
-  uint64_t i = 0;
-  for (std::size_t r = 0; r < kept; ++i) {
-    const uint64_t x = order(i);
-    if (!sys.is_equation(x)) continue;
-    uint64_t* row = m.row(r);
-    std::size_t terms = 0;
-    sys.for_each_term(x, [row, cols, &terms](std::size_t c) {
-      if (c < cols) row[c >> 6] ^= uint64_t{1} << (c & 63);
-      ++terms;
-    });
-    ++r;
-    poller.done(terms + 1);
-  }
+  MAT m = subset_rows(sys, n, kept, cols, poller);
   std::vector<std::size_t> lead;
   const std::size_t rank = echelon(m, lead, poller);
   if (rank == cols) return out;
@@ -146,30 +132,8 @@ inline std::vector<std::vector<uint64_t>> reduced_kernel(const Side& side, int n
   std::size_t alive = dim;
   if (kept < equations) {
     std::vector<uint64_t> dots(zw);
-    for (uint64_t x = 0; x < size && alive > 0; ++x) {
-      if (!sys.is_equation(x)) continue;
-      std::fill(dots.begin(), dots.end(), 0);
-      std::size_t terms = 0;
-      sys.for_each_term(x, [&](std::size_t c) {
-        const uint64_t* z = basis.data() + c * zw;
-        for (std::size_t t = 0; t < zw; ++t) dots[t] ^= z[t];
-        ++terms;
-      });
-      poller.done(1 + terms * zw);
-      std::size_t t0 = 0;
-      while (t0 < zw && dots[t0] == 0) ++t0;
-      if (t0 == zw) continue;
-      // The violated vector j0 goes into every other violated one and
-      // becomes zero itself.
-      const int b0 = __builtin_ctzll(dots[t0]);
-      for (std::size_t u = 0; u < cols; ++u) {
-        uint64_t* z = basis.data() + u * zw;
-        if ((z[t0] >> b0) & 1u)
-          for (std::size_t t = 0; t < zw; ++t) z[t] ^= dots[t];
-      }
-      poller.done(cols * zw);
-      --alive;
-    }
+    for (uint64_t x = 0; x < size && alive > 0; ++x)
+      if (sys.is_equation(x) && cut_by_equation(sys, x, basis, cols, zw, dots, poller)) --alive;
   }
   if (alive == 0) return out;
 

@@ -36,6 +36,15 @@ constexpr uint64_t reverse_word(uint64_t x) noexcept {
   return (x >> 32) | (x << 32);
 }
 
+// The truth tables of x1 .. x6 on the 64 inputs of one word: bit x of
+// kVariable[i] is the value of x(i+1) at input x. kVariableClear[i] is its
+// complement, the inputs where x(i+1) is 0: the low halves of the
+// butterflies of a transform inside a word.
+inline constexpr uint64_t kVariable[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
+                                          0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
+inline constexpr uint64_t kVariableClear[6] = {~kVariable[0], ~kVariable[1], ~kVariable[2],
+                                               ~kVariable[3], ~kVariable[4], ~kVariable[5]};
+
 }  // namespace vantrix
 
 #endif

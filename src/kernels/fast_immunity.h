@@ -48,14 +48,11 @@ namespace immunity_detail {
 
 // Superset sums in place: bit v becomes the XOR of the bits x >= v.
 inline void superset_sums_packed(uint64_t* words, int n) noexcept {
-  static constexpr uint64_t low_half[6] = {
-      0x5555555555555555ull, 0x3333333333333333ull, 0x0F0F0F0F0F0F0F0Full,
-      0x00FF00FF00FF00FFull, 0x0000FFFF0000FFFFull, 0x00000000FFFFFFFFull};
   const std::size_t count = packed_words(n);
   const int in_word = n < 6 ? n : 6;
   for (std::size_t i = 0; i < count; ++i) {
     uint64_t w = words[i];
-    for (int k = 0; k < in_word; ++k) w ^= (w >> (1u << k)) & low_half[k];
+    for (int k = 0; k < in_word; ++k) w ^= (w >> (1u << k)) & kVariableClear[k];
     words[i] = w;
   }
   for (std::size_t half = 1; half < count; half <<= 1)

@@ -1,7 +1,44 @@
-// The algebraic immunity solver (immunity.h), compiled once.
+// The solvers of the immunity family, compiled once and in one unit: the
+// algebraic immunity (immunity.h), the annihilator searches (annihilator.h),
+// the fast algebraic immunity (fast_immunity.h) and the plain monomial-row
+// solver they are checked against (immunity_direct.h). They share the
+// sides, the reduced systems and the elimination, which are emitted once
+// here.
+#include "annihilator.h"
+#include "fast_immunity.h"
 #include "immunity.h"
+#include "immunity_direct.h"
+#include "immunity_iterative.h"
 
 namespace vantrix {
+
+namespace immunity_detail {
+
+inline double iterative_nanos(int n, double unknowns) {
+  const double steps = unknowns / 60.0 + 2;
+  const double step = 4.0 * kTransformNanos * n * static_cast<double>(table_size(n)) + kUnknownNanos * unknowns;
+  return kLanczosRuns * steps * step;
+}
+
+// One side's needs by the iterative method at degree e: its unknowns are
+// the low points off the side, its equations the side's points above e.
+inline Plan plan_iterative(const Side& side, int n, int e, const StopCheck& stop) {
+  Plan p;
+  const uint64_t low = monomial_count(n, e);
+  if (side.count < low) return p;
+  uint64_t on = 0, seen = 0;
+  for (int w = 0; w <= e; ++w)
+    for_each_mask_of_weight(n, w, [&](uint64_t y) {
+      on += side.contains(y);
+      if ((++seen & (kPollInterval - 1)) == 0) stop.poll();
+    });
+  const uint64_t unknowns = low - on, equations = side.count - on;
+  p.bytes = iterative_bytes(n, unknowns, equations);
+  p.work = iterative_nanos(n, static_cast<double>(unknowns));
+  return p;
+}
+
+}  // namespace immunity_detail
 
 ImmunityResult algebraic_immunity_of_sides(const immunity_detail::Sides& table_sides, int n,
                                            const ImmunityOptions& options, const StopCheck& stop) {
@@ -138,6 +175,175 @@ ImmunityResult algebraic_immunity_of_sides(const immunity_detail::Sides& table_s
 ImmunityResult algebraic_immunity(const int32_t* table, int n, const ImmunityOptions& options,
                                   const StopCheck& stop) {
   return algebraic_immunity_of_sides(immunity_detail::sides_of(table, n, stop), n, options, stop);
+}
+
+AnnihilatorResult annihilator_space(const uint64_t* words, int n, int e, const ImmunityOptions& options,
+                                    const StopCheck& stop) {
+  using namespace immunity_detail;
+  AnnihilatorResult out;
+  e = std::min(e, n);
+  const Side side = support_side(words, n);
+  const Plan plan = plan_side(side, n, e, options.slack, stop);
+  // plan_side() leaves out a system with more unknowns than points, whose
+  // kernel this needs all the same: rows of points, columns of unknowns,
+  // and the basis.
+  const uint64_t low = monomial_count(n, e);
+  const uint64_t words_per_row = (low + 63) / 64;
+  const uint64_t bytes =
+      std::max(plan.bytes, sizeof(uint64_t) * words_per_row * (side.count + kSumTables * kSumsPerTable + low));
+  if (bytes > options.memory_budget) {
+    out.over_budget = true;
+    out.reached = -1;
+    out.needed = bytes;
+    return out;
+  }
+  out.functions = reduced_kernel(side, n, e, false, options.slack, stop);
+  for (const auto& g : out.functions) check_annihilator(g, side, n, 0, e);
+  out.degree = out.functions.empty() ? -1 : e;
+  return out;
+}
+
+AnnihilatorResult lowest_annihilator(const uint64_t* words, int n, int max_degree,
+                                     const ImmunityOptions& options, const StopCheck& stop) {
+  using namespace immunity_detail;
+  AnnihilatorResult out;
+  const Side side = support_side(words, n);
+  const uint64_t size = table_size(n);
+  if (side.count == size || max_degree < 0) return out;
+  if (side.count == 0) {  // f = 0: g = 1
+    out.functions.push_back(std::vector<uint64_t>(packed_words(n), ~uint64_t{0}));
+    if (n < 6) out.functions[0][0] = (uint64_t{1} << (std::size_t{1} << n)) - 1;
+    out.degree = 0;
+    return out;
+  }
+  // 1 + f has degree complement_degree() and vanishes on the support, and
+  // a degree with more monomials than support points always leaves one:
+  // an annihilator of degree <= sure exists.
+  int sure = complement_degree(side, n);
+  for (int e = 1; e < sure; ++e)
+    if (monomial_count(n, e) > side.count) {
+      sure = e;
+      break;
+    }
+  int top = std::min(sure, std::min(max_degree, n));
+
+  auto work = [&](int e) { return plan_side(side, n, e, options.slack, stop).work; };
+  auto try_degree = [&](int e) {
+    const Plan plan = plan_side(side, n, e, options.slack, stop);
+    if (plan.bytes > options.memory_budget) {
+      out.over_budget = true;
+      out.needed = plan.bytes;
+      return false;
+    }
+    std::vector<std::vector<uint64_t>> found = reduced_kernel(side, n, e, true, options.slack, stop);
+    if (found.empty()) {
+      if (e == sure) throw std::logic_error("no annihilator where one must exist");
+      return false;
+    }
+    check_annihilator(found[0], side, n, e, e);
+    out.functions = std::move(found);
+    out.degree = e;
+    return true;
+  };
+
+  // Held back from the probe: an annihilator of degree `top` once known.
+  AnnihilatorResult held;
+  bool probed = false;
+  for (int e = 1; e <= top; ++e) {
+    if (e == top && held.degree == top) return held;
+    if (!probed && e + 1 < top && work(e) * kProbeShare >= work(top - 1)) {
+      probed = true;
+      if (!try_degree(top - 1)) {
+        if (out.over_budget) {
+          // The probe alone did not fit; the climb goes on and meets the budget in its turn.
+          out = AnnihilatorResult();
+        } else {
+          try_degree(top);
+          if (out.over_budget) out.reached = top - 1;
+          return out;
+        }
+      } else {
+        held = std::move(out);
+        out = AnnihilatorResult();
+        top = top - 1;
+        if (e == top) return held;
+      }
+    }
+    if (try_degree(e)) return out;
+    if (out.over_budget) {
+      out.reached = e - 1;
+      return out;
+    }
+  }
+  return out;
+}
+
+FastImmunityResult fast_algebraic_immunity(const uint64_t* words, int n, const ImmunityOptions& options,
+                                           const StopCheck& stop) {
+  using namespace immunity_detail;
+  FastImmunityResult out;
+  Sides sides;
+  sides.zero = support_side(words, n);
+  const uint64_t size = table_size(n);
+  sides.constant = sides.zero.count == 0 || sides.zero.count == size;
+  if (sides.constant) return out;
+  sides.one.in = sides.zero.in;
+  for (uint64_t& w : sides.one.in) w = ~w;
+  if (n < 6) sides.one.in[0] &= (uint64_t{1} << (std::size_t{1} << n)) - 1;
+  sides.one.count = size - sides.zero.count;
+  sides.one_active = true;
+  out.immunity = algebraic_immunity_of_sides(sides, n, options, stop);
+  if (out.immunity.over_budget) {
+    out.over_budget = true;
+    out.e = -1;
+    out.needed = out.immunity.needed;
+    return out;
+  }
+  const int ai = out.immunity.value;
+  std::vector<uint64_t> c(sides.zero.in);
+  superset_sums_packed(c.data(), n);
+  int best = 2 * ai;
+  for (int e = 1; e < ai; ++e) {
+    for (int d = best - 1 - e; d >= ai; --d) {
+      const uint64_t bytes = pair_bytes(n, e, d);
+      if (bytes > options.memory_budget) {
+        out.over_budget = true;
+        out.e = e;
+        out.d = d;
+        out.needed = bytes;
+        return out;
+      }
+      if (!pair_feasible(c, n, e, d, options.slack, stop)) break;
+      best = e + d;
+    }
+  }
+  out.value = best;
+  return out;
+}
+
+ImmunityResult algebraic_immunity_direct(const int32_t* table, int n, const StopCheck& stop) {
+  using namespace immunity_detail;
+  ImmunityResult out;
+  const int d = (n >> 1) + (n & 1);
+  const Sides table_sides = sides_of(table, n, stop);
+  if (table_sides.constant) return out;
+  const Side& zero = table_sides.zero;
+  const Side& one = table_sides.one;
+  const bool one_active = table_sides.one_active;
+  DirectSide s0(zero, n);
+  DirectSide s1(one_active ? one : zero, n);
+  s0.add_weight(0, stop);
+  if (one_active) s1.add_weight(0, stop);
+  for (int w = 1; w < d; ++w) {
+    const bool found0 = s0.add_weight(w, stop);
+    const bool found1 = one_active && s1.add_weight(w, stop);
+    if (found0 || found1) {
+      out.value = w;
+      return out;
+    }
+  }
+  out.value = d;
+  return out;
 }
 
 }  // namespace vantrix

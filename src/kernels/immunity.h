@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "bits.h"
-#include "immunity_iterative.h"
 #include "immunity_reduced.h"
 #include "monomials.h"
 #include "packed.h"
@@ -83,30 +82,6 @@ constexpr double kDenseNanos = 1.0;
 constexpr double kTransformNanos = 0.11;
 constexpr double kUnknownNanos = 25.0;
 constexpr double kLanczosRuns = 1.0;
-
-inline double iterative_nanos(int n, double unknowns) {
-  const double steps = unknowns / 60.0 + 2;
-  const double step = 4.0 * kTransformNanos * n * static_cast<double>(table_size(n)) + kUnknownNanos * unknowns;
-  return kLanczosRuns * steps * step;
-}
-
-// One side's needs by the iterative method at degree e: its unknowns are
-// the low points off the side, its equations the side's points above e.
-inline Plan plan_iterative(const Side& side, int n, int e, const StopCheck& stop) {
-  Plan p;
-  const uint64_t low = monomial_count(n, e);
-  if (side.count < low) return p;
-  uint64_t on = 0, seen = 0;
-  for (int w = 0; w <= e; ++w)
-    for_each_mask_of_weight(n, w, [&](uint64_t y) {
-      on += side.contains(y);
-      if ((++seen & (kPollInterval - 1)) == 0) stop.poll();
-    });
-  const uint64_t unknowns = low - on, equations = side.count - on;
-  p.bytes = iterative_bytes(n, unknowns, equations);
-  p.work = iterative_nanos(n, static_cast<double>(unknowns));
-  return p;
-}
 
 // Algebraic degree of the packed table in words (packed_words(n) of them,
 // tail bits zero), which it overwrites with its algebraic normal form.

@@ -67,32 +67,10 @@ class DirectSide {
 
 }  // namespace immunity_detail
 
-// Algebraic immunity of the 2^n entries of table, 0 <= n <= 30 (see immunity.h). Polls stop between blocks of work; throws Interrupted or
+// Algebraic immunity of the 2^n entries of table, 0 <= n <= 30 (see
+// immunity.h). Polls stop between blocks of work; throws Interrupted or
 // std::bad_alloc.
-inline ImmunityResult algebraic_immunity_direct(const int32_t* table, int n, const StopCheck& stop) {
-  using namespace immunity_detail;
-  ImmunityResult out;
-  const int d = (n >> 1) + (n & 1);
-  const Sides table_sides = sides_of(table, n, stop);
-  if (table_sides.constant) return out;
-  const Side& zero = table_sides.zero;
-  const Side& one = table_sides.one;
-  const bool one_active = table_sides.one_active;
-  DirectSide s0(zero, n);
-  DirectSide s1(one_active ? one : zero, n);
-  s0.add_weight(0, stop);
-  if (one_active) s1.add_weight(0, stop);
-  for (int w = 1; w < d; ++w) {
-    const bool found0 = s0.add_weight(w, stop);
-    const bool found1 = one_active && s1.add_weight(w, stop);
-    if (found0 || found1) {
-      out.value = w;
-      return out;
-    }
-  }
-  out.value = d;
-  return out;
-}
+ImmunityResult algebraic_immunity_direct(const int32_t* table, int n, const StopCheck& stop);
 
 }  // namespace vantrix
 

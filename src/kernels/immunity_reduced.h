@@ -228,6 +228,55 @@ inline Plan plan_side(const Side& side, int n, int e, std::size_t slack, const S
   return p;
 }
 
+// The first `kept` equations of sys in scrambled order as the rows of a
+// matrix over its first `cols` unknowns (terms past them left out).
+inline MAT subset_rows(const ReducedSystem& sys, int n, std::size_t kept, std::size_t cols, StopPoller& poller) {
+  const Scramble order(n);
+  MAT m(kept, cols);
+  uint64_t i = 0;
+  for (std::size_t r = 0; r < kept; ++i) {
+    const uint64_t x = order(i);
+    if (!sys.is_equation(x)) continue;
+    uint64_t* row = m.row(r);
+    std::size_t terms = 0;
+    sys.for_each_term(x, [row, cols, &terms](std::size_t c) {
+      if (c < cols) row[c >> 6] ^= uint64_t{1} << (c & 63);
+      ++terms;
+    });
+    ++r;
+    poller.done(terms + 1);
+  }
+  return m;
+}
+
+// Cuts a kernel basis down by the equation at x: basis[u * zw ...] holds
+// coordinate u (of `cols`) of every basis vector, bit j for vector j, and
+// dots is zw words of scratch. When some vector violates the equation, the
+// first one is added to every other that does and becomes zero itself;
+// returns whether that happened, one dimension fewer.
+inline bool cut_by_equation(const ReducedSystem& sys, uint64_t x, std::vector<uint64_t>& basis, std::size_t cols,
+                            std::size_t zw, std::vector<uint64_t>& dots, StopPoller& poller) {
+  std::fill(dots.begin(), dots.end(), 0);
+  std::size_t terms = 0;
+  sys.for_each_term(x, [&](std::size_t c) {
+    const uint64_t* z = basis.data() + c * zw;
+    for (std::size_t t = 0; t < zw; ++t) dots[t] ^= z[t];
+    ++terms;
+  });
+  poller.done(1 + terms * zw);
+  std::size_t t0 = 0;
+  while (t0 < zw && dots[t0] == 0) ++t0;
+  if (t0 == zw) return false;
+  const int b0 = __builtin_ctzll(dots[t0]);
+  for (std::size_t u = 0; u < cols; ++u) {
+    uint64_t* z = basis.data() + u * zw;
+    if ((z[t0] >> b0) & 1u)
+      for (std::size_t t = 0; t < zw; ++t) z[t] ^= dots[t];
+  }
+  poller.done(cols * zw);
+  return true;
+}
+
 // Whether some nonzero polynomial of degree <= e vanishes on the side.
 // The rank is first taken over unknowns + slack equations in scrambled
 // order; full rank there settles it. Otherwise the kernel of that subset is
@@ -242,23 +291,9 @@ inline bool has_annihilator(const Side& side, int n, int e, std::size_t slack, c
   if (unknowns == 0) return false;
   const uint64_t equations = sys.equations();
   const std::size_t kept = static_cast<std::size_t>(std::min<uint64_t>(equations, unknowns + slack));
-  const Scramble order(n);
   const uint64_t size = table_size(n);
 
-  MAT m(kept, unknowns);
-  uint64_t i = 0;
-  for (std::size_t r = 0; r < kept; ++i) {
-    const uint64_t x = order(i);
-    if (!sys.is_equation(x)) continue;
-    uint64_t* row = m.row(r);
-    std::size_t terms = 0;
-    sys.for_each_term(x, [row, &terms](std::size_t c) {
-      row[c >> 6] ^= uint64_t{1} << (c & 63);
-      ++terms;
-    });
-    ++r;
-    poller.done(terms + 1);
-  }
+  MAT m = subset_rows(sys, n, kept, unknowns, poller);
   std::vector<std::size_t> lead;
   const std::size_t rank = echelon(m, lead, poller);
   if (rank == unknowns) return false;
@@ -276,26 +311,7 @@ inline bool has_annihilator(const Side& side, int n, int e, std::size_t slack, c
   // of the subset come round again and cut nothing, the basis lying in
   // their kernel already.
   for (uint64_t x = 0; x < size; ++x) {
-    if (!sys.is_equation(x)) continue;
-    std::fill(dots.begin(), dots.end(), 0);
-    std::size_t terms = 0;
-    sys.for_each_term(x, [&](std::size_t c) {
-      const uint64_t* z = basis.data() + c * zw;
-      for (std::size_t t = 0; t < zw; ++t) dots[t] ^= z[t];
-      ++terms;
-    });
-    poller.done(1 + terms * zw);
-    std::size_t t0 = 0;
-    while (t0 < zw && dots[t0] == 0) ++t0;
-    if (t0 == zw) continue;
-    // Add the violated vector j0 to every other violated one and drop it.
-    const int b0 = __builtin_ctzll(dots[t0]);
-    for (std::size_t u = 0; u < unknowns; ++u) {
-      uint64_t* z = basis.data() + u * zw;
-      if ((z[t0] >> b0) & 1u)
-        for (std::size_t t = 0; t < zw; ++t) z[t] ^= dots[t];
-    }
-    poller.done(unknowns * zw);
+    if (!sys.is_equation(x) || !cut_by_equation(sys, x, basis, unknowns, zw, dots, poller)) continue;
     if (--alive == 0) return false;
   }
   return true;

@@ -42,14 +42,11 @@ inline void unpack_bits(const uint64_t* words, int n, int32_t* entries) noexcept
 // with x AND NOT u == 0. Levels below 6 run inside each word by mask and
 // shift; higher levels XOR whole words.
 inline void mobius_packed(uint64_t* words, int n) noexcept {
-  static constexpr uint64_t low_half[6] = {
-      0x5555555555555555ull, 0x3333333333333333ull, 0x0F0F0F0F0F0F0F0Full,
-      0x00FF00FF00FF00FFull, 0x0000FFFF0000FFFFull, 0x00000000FFFFFFFFull};
   const std::size_t count = packed_words(n);
   const int in_word = n < 6 ? n : 6;
   for (std::size_t i = 0; i < count; ++i) {
     uint64_t w = words[i];
-    for (int k = 0; k < in_word; ++k) w ^= (w & low_half[k]) << (1u << k);
+    for (int k = 0; k < in_word; ++k) w ^= (w & kVariableClear[k]) << (1u << k);
     words[i] = w;
   }
   for (std::size_t half = 1; half < count; half <<= 1)

@@ -158,7 +158,7 @@ inline int64_t distance_by_syndromes(const SmallTable& f, int n, int r, const St
   auto in_ball = [&](uint32_t s) { return (ball[s >> 6] >> (s & 63)) & 1u; };
   std::vector<std::vector<uint32_t>> layer(1, std::vector<uint32_t>(1, 0u));
   ball[0] = 1;
-  std::size_t work = 0;
+  StopPoller poller(stop);
   auto grow = [&] {
     std::vector<uint32_t> next;
     for (uint32_t e : layer.back()) {
@@ -169,11 +169,7 @@ inline int64_t distance_by_syndromes(const SmallTable& f, int n, int r, const St
           next.push_back(s);
         }
       }
-      work += size;
-      if (work >= (std::size_t{1} << 22)) {
-        work = 0;
-        stop.poll();
-      }
+      poller.done(size);
     }
     layer.push_back(std::move(next));
   };
@@ -207,15 +203,12 @@ inline int64_t distance_to_reed_muller(const unsigned char* bits, int n, int r, 
     // Syndromes of RM(n - 2, n): the weight's parity and the XOR of the
     // support. Odd weight: one change fixes both; even and XOR zero: a
     // codeword; otherwise two inputs whose XOR is that value.
-    static constexpr uint64_t bit_set[6] = {
-        0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
-        0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
     for (std::size_t i = 0; i < count; ++i) {
       const uint64_t w = packed_word(bits, i);
       const uint64_t odd = static_cast<uint64_t>(__builtin_popcountll(w) & 1);
       parity ^= odd;
       if (odd) positions ^= static_cast<uint64_t>(i) << 6;
-      for (int k = 0; k < 6; ++k) positions ^= static_cast<uint64_t>(__builtin_popcountll(w & bit_set[k]) & 1) << k;
+      for (int k = 0; k < 6; ++k) positions ^= static_cast<uint64_t>(__builtin_popcountll(w & kVariable[k]) & 1) << k;
       if ((i & 0xFFFFF) == 0xFFFFF) stop.poll();
     }
     if (r == n - 1) return static_cast<int64_t>(parity);

@@ -23,25 +23,6 @@
 
 namespace vantrix {
 
-// Counts units of work and polls the caller every few million of them, so a
-// 16-bit measure stays interruptible without paying for a poll per row.
-class WorkMeter {
- public:
-  explicit WorkMeter(const StopCheck& stop) : stop_(stop) {}
-  void add(std::size_t work) {
-    done_ += work;
-    if (done_ >= kInterval) {
-      done_ = 0;
-      stop_.poll();
-    }
-  }
-
- private:
-  static constexpr std::size_t kInterval = std::size_t{1} << 22;
-  const StopCheck& stop_;
-  std::size_t done_ = 0;
-};
-
 inline uint32_t dot(uint32_t a, uint32_t b) noexcept {
   return static_cast<uint32_t>(__builtin_parity(a & b));
 }
@@ -50,12 +31,12 @@ inline uint32_t dot(uint32_t a, uint32_t b) noexcept {
 inline void sbox_ddt(const int32_t* s, int n, int m, int32_t* out, const StopCheck& stop) {
   const std::size_t rows = table_size(n);
   std::fill(out, out + (rows << m), 0);
-  WorkMeter meter(stop);
+  StopPoller meter(stop);
   for (std::size_t a = 0; a < rows; ++a) {
     int32_t* row = out + a;
     for (std::size_t x = 0; x < rows; ++x)
       ++row[static_cast<std::size_t>(s[x] ^ s[x ^ a]) << n];
-    meter.add(rows);
+    meter.done(rows);
   }
 }
 
@@ -68,14 +49,14 @@ inline void for_each_component(const int32_t* s, int n, int m, const StopCheck& 
                                Visit&& visit) {
   const std::size_t size = table_size(n), masks = table_size(m);
   std::vector<int32_t> component(size, 0);
-  WorkMeter meter(stop);
+  StopPoller meter(stop);
   std::size_t b = 0;
   for (std::size_t k = 1; k < masks; ++k) {
     const int bit = __builtin_ctzll(k);
     b ^= std::size_t{1} << bit;
     for (std::size_t x = 0; x < size; ++x) component[x] ^= (s[x] >> bit) & 1;
     visit(b, component.data());
-    meter.add(size * static_cast<std::size_t>(n + 1));
+    meter.done(size * static_cast<std::size_t>(n + 1));
   }
 }
 
@@ -118,14 +99,14 @@ inline void for_each_difference(const int32_t* s, int n, int m, const StopCheck&
                                 Pair&& on_pair, Row&& count_row) {
   const std::size_t size = table_size(n);
   std::vector<uint32_t> counts(table_size(m), 0);
-  WorkMeter meter(stop);
+  StopPoller meter(stop);
   for (std::size_t a = 1; a < size; ++a) {
     const std::size_t high = std::size_t{1} << (63 - __builtin_clzll(a));
     for (std::size_t base = 0; base < size; base += 2 * high)
       for (std::size_t x = base; x < base + high; ++x)
         on_pair(++counts[static_cast<std::size_t>(s[x] ^ s[x ^ a])]);
     count_row(a, counts.data());
-    meter.add(size / 2);
+    meter.done(size / 2);
   }
 }
 
@@ -177,7 +158,7 @@ inline void for_each_bct_column(const int32_t* s, const int32_t* inverse, int n,
   const std::size_t size = table_size(n);
   std::vector<uint32_t> d(size), start(size + 1), order(size);
   std::vector<int32_t> column(size);
-  WorkMeter meter(stop);
+  StopPoller meter(stop);
   for (std::size_t b = 0; b < size; ++b) {
     std::fill(start.begin(), start.end(), 0);
     for (std::size_t x = 0; x < size; ++x) {
@@ -199,7 +180,7 @@ inline void for_each_bct_column(const int32_t* s, const int32_t* inverse, int n,
       begin = end;
     }
     visit(b, column.data());
-    meter.add(work);
+    meter.done(work);
   }
 }
 
@@ -265,23 +246,20 @@ inline int anf_words_degree(const std::vector<uint64_t>& anf) noexcept {
 inline int32_t sbox_degree(const int32_t* s, int n, int m, bool minimum, const StopCheck& stop) {
   const std::size_t size = table_size(n);
   const std::size_t words = std::max<std::size_t>(1, size / 64);
-  static const uint64_t clear[6] = {0x5555555555555555ull, 0x3333333333333333ull,
-                                    0x0F0F0F0F0F0F0F0Full, 0x00FF00FF00FF00FFull,
-                                    0x0000FFFF0000FFFFull, 0x00000000FFFFFFFFull};
   std::vector<std::vector<uint64_t>> anf(static_cast<std::size_t>(m),
                                          std::vector<uint64_t>(words, 0));
-  WorkMeter meter(stop);
+  StopPoller meter(stop);
   for (int i = 0; i < m; ++i) {
     std::vector<uint64_t>& w = anf[static_cast<std::size_t>(i)];
     for (std::size_t x = 0; x < size; ++x)
       w[x >> 6] |= static_cast<uint64_t>((s[x] >> i) & 1) << (x & 63);
     // Pass k adds the entry without bit k of the index into the one with it.
     for (int k = 0; k < 6 && k < n; ++k)
-      for (std::size_t j = 0; j < words; ++j) w[j] ^= (w[j] & clear[k]) << (1 << k);
+      for (std::size_t j = 0; j < words; ++j) w[j] ^= (w[j] & kVariableClear[k]) << (1 << k);
     for (std::size_t half = 1; half < words; half <<= 1)
       for (std::size_t block = 0; block < words; block += 2 * half)
         for (std::size_t j = block; j < block + half; ++j) w[j + half] ^= w[j];
-    meter.add(size * static_cast<std::size_t>(n));
+    meter.done(size * static_cast<std::size_t>(n));
   }
   if (!minimum) {
     int best = 0;
@@ -294,7 +272,7 @@ inline int32_t sbox_degree(const int32_t* s, int n, int m, bool minimum, const S
     const std::vector<uint64_t>& flip = anf[static_cast<std::size_t>(__builtin_ctzll(k))];
     for (std::size_t j = 0; j < words; ++j) current[j] ^= flip[j];
     best = std::min(best, anf_words_degree(current));
-    meter.add(2 * words);
+    meter.done(2 * words);
   }
   return best;
 }

@@ -133,13 +133,6 @@ constexpr LowCounts make_low_counts() {
 
 inline constexpr LowCounts kLowCounts = make_low_counts();
 
-inline bool member(const uint64_t* side, uint32_t x) noexcept { return (side[x >> 6] >> (x & 63)) & 1u; }
-
-// Truth table of x(i+1) on 64 inputs.
-constexpr uint64_t kVariable[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull,
-                                   0xF0F0F0F0F0F0F0F0ull, 0xFF00FF00FF00FF00ull,
-                                   0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
-
 // Truth table of the linear function u.x on 64 inputs; its low 2^n bits are
 // the same function of n <= 6 variables for every u below 2^n.
 struct LinearTables {

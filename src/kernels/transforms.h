@@ -96,12 +96,6 @@ inline void walsh_fold_words(const uint64_t* words, int n, int32_t* work, const 
   kernels().walsh_fold_words(words, n, work, fold, stop);
 }
 
-inline bool all_zero_or_one(const int32_t* v, std::size_t size) noexcept {
-  uint32_t high = 0;
-  for (std::size_t i = 0; i < size; ++i) high |= static_cast<uint32_t>(v[i]) & ~1u;
-  return high == 0;
-}
-
 // Moebius transform with whole-value comparison: pass k replaces every entry
 // whose index has bit k set by whether it differs from the entry with bit k
 // clear, passes in increasing k. On 0/1 vectors this is the XOR transform and

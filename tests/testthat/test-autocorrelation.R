@@ -68,6 +68,43 @@ test_that("over a vector each scalar property is its definition, element by elem
   expect_identical(profile$fast_algebraic_immunity, fast_algebraic_immunity(f))
 })
 
+test_that("over a vector each per-function property is its definition, element by element", {
+  # Mixed sizes, a missing element and chunks shorter than the vector: each
+  # native call walks one chunk, and no result may land on another element.
+  set.seed(33)
+  tables <- lapply(c(0:6, sample(0:7, 40, replace = TRUE)), function(n) sample(0:1, 2^n, replace = TRUE))
+  ns <- as.integer(round(log2(lengths(tables))))
+  f <- c(boolean_function(tables[1:5]), NA, boolean_function(tables[-(1:5)]))
+  per_element <- function(definition) append(lapply(seq_along(tables), function(i) definition(tables[[i]], ns[i])),
+                                              list(NULL), after = 5)
+  old <- options(vantrix.chunk_size = 7)
+  on.exit(options(old))
+  expect_identical(autocorrelation(f), per_element(acref_autocorrelation))
+  expect_identical(absolute_autocorrelation(f), per_element(function(t, n) acref_distribution(acref_autocorrelation(t, n))))
+  expect_identical(absolute_walsh_spectrum(f), per_element(function(t, n) acref_distribution(acref_walsh(t, n))))
+  expect_identical(linear_structures(f), per_element(acref_linear_structures))
+  # Directions must be inputs of every element: 0 only, with n = 0 among them.
+  expect_identical(is_linear_structure(f, 0), per_element(function(t, n) TRUE))
+  wide <- which(lengths(tables) >= 2)
+  g <- boolean_function(tables[wide])
+  expect_identical(is_linear_structure(g, c(1, 0)), lapply(wide, function(i) {
+    c(1, 0) %in% acref_linear_structures(tables[[i]], ns[i])$direction
+  }))
+  expect_identical(truth_table(derivative(g, 1)), lapply(wide, function(i) acref_derivative(tables[[i]], ns[i], 1)))
+  expect_identical(is.na(derivative(f, 0)), is.na(f))
+  # The literal code of RM(2, n) is listed whole: n <= 5 only.
+  few <- which(ns <= 5)
+  h <- c(boolean_function(tables[few]), NA)
+  expect_identical(nonlinearity(h, order = 2),
+                   c(vapply(few, function(i) acref_nonlinearity(tables[[i]], ns[i], 2L), 1L), NA))
+  lowest <- annihilator(f)
+  expect_null(lowest[[6]])
+  degrees <- vapply(lowest[-6], function(g) if (is.null(g)) NA_integer_ else algebraic_degree(g), 1L)
+  expect_identical(degrees, vapply(seq_along(tables), function(i) {
+    if (all(tables[[i]] == 1L)) NA_integer_ else ann_lowest_degree(tables[[i]], ns[i])
+  }, 1L))
+})
+
 test_that("symmetry is refused by a single change at every weight", {
   set.seed(7)
   for (n in c(3, 6, 7, 9)) {

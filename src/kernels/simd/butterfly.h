@@ -111,19 +111,5 @@ VX_ATTR void levels(T* p, std::size_t size, int from, int to) {
   }
 }
 
-// As levels() over a region of 2^to entries, with the levels below the L1
-// sub-block size finished one sub-block at a time.
-template <class Op, class V, class T>
-VX_ATTR void levels_blocked(T* p, int from, int to) {
-  constexpr int l1 = sizeof(T) == 4 ? 12 : 11;
-  static_assert((std::size_t{1} << l1) * sizeof(T) == kL1Bytes, "L1 sub-block");
-  if (from < l1 && to > l1) {
-    for (std::size_t s = 0; s < (std::size_t{1} << to); s += std::size_t{1} << l1)
-      levels<Op, V, T>(p + s, std::size_t{1} << l1, from, l1);
-    from = l1;
-  }
-  levels<Op, V, T>(p, std::size_t{1} << to, from, to);
-}
-
 }  // namespace VX_NS
 }  // namespace vantrix

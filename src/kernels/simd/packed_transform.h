@@ -71,17 +71,14 @@ VX_ATTR inline void unpack_words(const uint64_t* words, std::size_t count, int32
 
 // Levels 0..5 inside each of four words, then word levels 0 and 1.
 VX_ATTR inline void low_levels4(uint64_t* w) {
-  static constexpr uint64_t low_half[6] = {
-      0x5555555555555555ull, 0x3333333333333333ull, 0x0F0F0F0F0F0F0F0Full,
-      0x00FF00FF00FF00FFull, 0x0000FFFF0000FFFFull, 0x00000000FFFFFFFFull};
   uint64_t a = w[0], b = w[1], c = w[2], d = w[3];
 #pragma GCC unroll 6
   for (int k = 0; k < 6; ++k) {
     const unsigned shift = 1u << k;
-    a ^= (a & low_half[k]) << shift;
-    b ^= (b & low_half[k]) << shift;
-    c ^= (c & low_half[k]) << shift;
-    d ^= (d & low_half[k]) << shift;
+    a ^= (a & kVariableClear[k]) << shift;
+    b ^= (b & kVariableClear[k]) << shift;
+    c ^= (c & kVariableClear[k]) << shift;
+    d ^= (d & kVariableClear[k]) << shift;
   }
   b ^= a;
   d ^= c;
