@@ -43,7 +43,7 @@ preload="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)"
 LD_PRELOAD="$preload" \
 ASAN_OPTIONS="detect_leaks=0:allow_user_segv_handler=1:halt_on_error=1:abort_on_error=1:detect_odr_violation=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-VANTRIX_LIB="$lib" \
+VANTRIX_LIB="$lib" VANTRIX_TEST_LARGE=false \
   Rscript tools/run-tests.R >"$work/tests.log" 2>&1
 rc=$?
 cat "$work/tests.log"

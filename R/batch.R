@@ -29,11 +29,11 @@ no_progress <- function(...) NULL
 # must be a function of this namespace, so that a worker process runs its
 # own copy.
 map_chunks <- function(f, worker, ...) {
-  len <- length(f)
+  len <- fn_count(f)
   size <- chunk_size()
   # A single chunk has no steps worth reporting, and a progressor costs
   # more than a property of one small function.
-  if (len <= size) return(list(worker(f, ..., progress = no_progress)))
+  if (len <= size) return(list(worker(f, ..., progress = no_progress, range = NULL, into = NULL)))
   starts <- seq.int(1L, len, by = size)
   progress <- progressr::progressor(steps = length(starts))
   if (length(starts) > 1L && use_workers()) {
@@ -103,7 +103,7 @@ function_values <- function(f, routine, arg = NULL) {
 # a missing element): the bare object for a single function, the list
 # otherwise.
 single_or_list <- function(f, values) {
-  if (length(f) == 1L && !is.na(fn_n(f))) values[[1L]] else values
+  if (fn_count(f) == 1L && !is.na(fn_n(f))) values[[1L]] else values
 }
 
 per_function_values <- function(f, routine, arg = NULL) single_or_list(f, function_values(f, routine, arg))
@@ -112,8 +112,11 @@ per_function_values <- function(f, routine, arg = NULL) single_or_list(f, functi
 # profile, or of its spectra with routine "spectra") of every element, from
 # one native pass a chunk.
 profile_values <- function(f, columns, routine = "profile") {
-  codes <- batch_columns()[[routine]][columns]
-  chunks <- map_chunks(f, native_chunk, routine = routine, arg = codes)
+  codes <- .subset2(batch_columns(), routine)[columns]
+  # A vector of one chunk goes straight to its routine: map_chunks() costs
+  # as much again as a property of one small function.
+  chunks <- if (fn_count(f) <= chunk_size()) list(native_chunk(f, routine, codes, no_progress)) else
+    map_chunks(f, native_chunk, routine = routine, arg = codes)
   values <- if (length(chunks) == 1L) {
     chunks[[1L]]
   } else {

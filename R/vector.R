@@ -27,6 +27,9 @@ new_boolean_function <- function(n = integer(), bits = list()) {
 fn_n <- function(f) .subset2(f, "n")
 # The packed tables, list(small, bits), as the native routines take them.
 fn_packed <- function(f) list(.subset2(f, "small"), .subset2(f, "bits"))
+# The number of elements: length() of a record dispatches to vctrs and
+# costs microseconds, more than a property of one small function.
+fn_count <- function(f) length(.subset2(f, "n"))
 
 packed_ints <- function(n) max(2, 2^n / 32)
 
@@ -42,13 +45,14 @@ check_functions <- function(f, arg = "f", call = entry_call()) {
   validate_boolean_function(f, sprintf("`%s`", arg), call = call)
 }
 
+record_fields <- c("n", "small", "bits")
+
 validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
   if (inherits(f, "vctrs_rcrd")) {
     # The fields themselves: vctrs::vec_data() would take a third of the
     # time of a property call on one small function.
-    parts <- unclass(f)
-    if (identical(names(parts), c("n", "small", "bits")) && is.integer(parts$n) &&
-        is.integer(parts$small) && is.list(parts$bits)) {
+    if (identical(attr(f, "names"), record_fields) && is.integer(.subset2(f, "n")) &&
+        is.integer(.subset2(f, "small")) && is.list(.subset2(f, "bits"))) {
       return(f)
     }
   } else if (typeof(f) == "list" && identical(names(unclass(f)), c("table", "n"))) {
@@ -80,7 +84,7 @@ upgrade_0_1 <- function(parts, label, call) {
 # One function, not missing: for the routines that take a single function.
 check_function <- function(f, arg = "f", call = entry_call()) {
   f <- check_functions(f, arg, call)
-  if (length(f) != 1L || is.na(fn_n(f))) {
+  if (fn_count(f) != 1L || is.na(fn_n(f))) {
     vantrix_abort("length", sprintf(
       "`%s` must be a single Boolean function, not a vector of %d%s.", arg, length(f),
       if (length(f) == 1L) " (it is missing)" else ""), argument = arg, call = call)

@@ -53,6 +53,48 @@ for (p in list(list("absolute indicator", absolute_indicator), list("sum of squa
 }
 rate <- per_second(length(small), best_seconds(function() crypto_profile(small)))
 row("n = 8 crypto_profile(), every column", sprintf("%.3g", rate), "fn/s", "(no goal)", TRUE)
+# Every exported property over 10^5 functions of 8 variables, one native
+# call a chunk: the floor is 10^6 functions a second, but for the
+# immunities and the annihilators, whose systems are the work.
+f8_many <- f8[seq_len(1e5)]
+exempt <- c("algebraic_immunity", "fast_algebraic_immunity", "annihilator", "annihilator_space")
+properties <- list(
+  hamming_weight = hamming_weight, is_balanced = is_balanced, algebraic_degree = algebraic_degree,
+  nonlinearity = nonlinearity, correlation_immunity = correlation_immunity, resiliency = resiliency,
+  is_bent = is_bent, algebraic_immunity = algebraic_immunity,
+  fast_algebraic_immunity = fast_algebraic_immunity, absolute_indicator = absolute_indicator,
+  sum_of_squares_indicator = sum_of_squares_indicator, propagation_criterion = propagation_criterion,
+  has_linear_structure = has_linear_structure, is_plateaued = is_plateaued, is_near_bent = is_near_bent,
+  is_affine = is_affine, is_symmetric = is_symmetric, autocorrelation = autocorrelation,
+  absolute_autocorrelation = absolute_autocorrelation, absolute_walsh_spectrum = absolute_walsh_spectrum,
+  walsh_spectrum = walsh_spectrum, linear_structures = linear_structures,
+  is_linear_structure = function(f) is_linear_structure(f, 1:3),
+  derivative = function(f) derivative(f, 5),
+  annihilator = annihilator, annihilator_space = function(f) annihilator_space(f, 2))
+for (name in names(properties)) {
+  # The slowest are timed on a slice and scaled: their rate is what counts.
+  slice <- if (name %in% exempt) f8_many[seq_len(1e4)] else f8_many
+  rate <- per_second(length(slice), best_seconds(function() properties[[name]](slice), 2))
+  exempted <- name %in% exempt
+  row(sprintf("n = 8 %s, 10^5 functions", name), sprintf("%.3g", rate), "fn/s",
+      if (exempted) "(solver bound)" else ">= 1e6 fn/s", exempted || rate >= 1e6)
+}
+# What a call on one small function costs above its native routine, and
+# crypto_profile() of one function.
+ns <- asNamespace("vantrix")
+one <- f8[1]
+codes <- ns$batch_columns()$profile["nonlinearity"]
+n_one <- ns$fn_n(one)
+packed_one <- ns$fn_packed(one)
+native <- best_seconds(function() .Call(ns$C_functionProfile, n_one, packed_one, codes, NULL, NULL))
+above <- best_seconds(function() nonlinearity(one)) - native
+row("one function: nonlinearity() above its .Call", sprintf("%.2f", above * 1e6), "us", "<= 5 us", above <= 5e-6)
+small_profile <- best_seconds(function() crypto_profile(boolean_function("e8")))
+row("one function of 3 variables: crypto_profile()", sprintf("%.0f", small_profile * 1e6), "us", "<= 100 us",
+    small_profile <= 1e-4)
+one_profile <- best_seconds(function() crypto_profile(one))
+row("one function of 8 variables: crypto_profile()", sprintf("%.0f", one_profile * 1e6), "us",
+    "(the fast immunity's solver)", TRUE)
 census_rate <- per_second(2^22, best_seconds(function() crypto_census(5, count = 2^22), 1))
 row("n = 5 census of the triple, one core", sprintf("%.3g", census_rate), "fn/s", "(2^32 in 5 min: 1.4e7/s)",
     census_rate * min(parallel::detectCores(), 15) * 300 >= 2^32)

@@ -5,7 +5,10 @@
 #                                        into a temporary library first
 #   VANTRIX_LIB=dir Rscript tools/...    tests the build already in dir
 #   VANTRIX_TEST_FILTER=regex            runs only the matching test files
+#   VANTRIX_TEST_LARGE=false             leaves out the large cases (n of 20
+#                                        and more), which run by default here
 source("tools/tree-library.R")
+if (!nzchar(Sys.getenv("VANTRIX_TEST_LARGE"))) Sys.setenv(VANTRIX_TEST_LARGE = "true")
 lib <- tryCatch(tree_library(), error = function(e) {
   message(conditionMessage(e))
   cat("0 passed, 1 failed\n")

@@ -61,3 +61,33 @@ with_options <- function(values, code) {
   on.exit(options(old))
   code
 }
+
+# The kernel sets this processor runs: "avx2" and "portable", or
+# "portable" alone.
+kernel_sets <- function() {
+  if (identical(native("simdPath", "auto"), "avx2")) c("avx2", "portable") else "portable"
+}
+
+# code, evaluated with the kernel set `set` in use; the processor's own
+# choice is restored after.
+on_kernel_set <- function(set, code) {
+  native("simdPath", if (set == "portable") "portable" else "auto")
+  on.exit(native("simdPath", "auto"))
+  testthat::expect_identical(native("simdPath", ""), set)
+  force(code)
+}
+
+# run(set) under every kernel set in turn: the list of its values, named by
+# set. Every comparison of the sets goes through here.
+for_each_kernel_set <- function(run) {
+  sets <- kernel_sets()
+  stats::setNames(lapply(sets, function(set) on_kernel_set(set, run(set))), sets)
+}
+
+# The truly large cases (n of 20 and more, up to gigabytes) run once, in the
+# full test command, which sets VANTRIX_TEST_LARGE=true (tools/run-tests.R);
+# the sanitizer, valgrind and R CMD check stages leave them out.
+large_tests <- function() identical(Sys.getenv("VANTRIX_TEST_LARGE"), "true")
+skip_unless_large <- function() testthat::skip_if_not(large_tests(), "a large case: the full test command runs it")
+# The sizes of a loop: `small` always, `large` where large cases run.
+test_sizes <- function(small, large) c(small, if (large_tests()) large)

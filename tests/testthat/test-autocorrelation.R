@@ -212,22 +212,12 @@ test_that("bad directions and functions are classed errors", {
   }
 })
 
-kernel_sets <- function() {
-  if (identical(native("simdPath", "auto"), "avx2")) c("avx2", "portable") else "portable"
-}
-
-on_kernel_set <- function(set, code) {
-  native("simdPath", if (set == "portable") "portable" else "auto")
-  on.exit(native("simdPath", "auto"))
-  force(code)
-}
-
 test_that("both kernel sets fold every run length the spectra come in (n = 0 to 10)", {
   # Runs of the whole spectrum (n < 6), of 64 .. 2^10 in one piece, and
   # structures planted at random directions, low bits included, so that
   # the scan for the span of the support meets them in every position.
   set.seed(20241222)
-  for (set in kernel_sets()) on_kernel_set(set, {
+  for_each_kernel_set(function(set) {
     for (n in 0:10) {
       tables <- acref_random_tables(n)
       if (n >= 2) tables$planted <- acref_planted_structures(n)$table
@@ -245,11 +235,11 @@ test_that("both kernel sets agree past the cached blocks of both transforms (n =
   # From n = 18 both transforms hand their rows from a tile pass, and from
   # n = 19 the rows of the Walsh transform's last pass are shorter than 256.
   set.seed(31)
-  for (n in 19:21) {
+  for (n in test_sizes(19, 20:21)) {
     planted <- acref_planted_structures(n)
     f <- fn(planted$table)
     directions <- c(1, 2^n - 1, 2^18 + 7, planted$directions, sample(2^n - 1, 2))
-    for (set in kernel_sets()) on_kernel_set(set, {
+    for_each_kernel_set(function(set) {
       label <- sprintf("%s set, n = %d", set, n)
       d <- autocorrelation(f)
       w <- walsh_spectrum(f)
@@ -279,10 +269,10 @@ test_that("every Delta transforms back to W^2 past the first blocks (n = 17 to 2
   # they are handed on, so an entry converted in the wrong place shows here
   # at every index.
   set.seed(57)
-  for (n in 17:20) {
+  for (n in test_sizes(17:19, 20)) {
     f <- random_boolean_function(n)
     w <- walsh_spectrum(f)
-    for (set in kernel_sets()) on_kernel_set(set, {
+    for_each_kernel_set(function(set) {
       d <- autocorrelation(f)
       expect_identical(acref_hadamard(as.double(d)), as.double(w)^2,
                        label = sprintf("%s set, n = %d", set, n))
@@ -311,7 +301,7 @@ test_that("the sum of squares stays exact past 2^53 in both kernel sets", {
     k <- 6
     f <- fn(rep(case$g, 2^(n - k)))
     expected <- 2^(3 * (n - k)) * acref_sum_of_squares(case$g, k)
-    for (set in kernel_sets()) on_kernel_set(set, {
+    for_each_kernel_set(function(set) {
       label <- sprintf("%s set, n = %d", set, n)
       expect_identical(sum_of_squares_indicator(f), expected, label = label)
       expect_identical(is_plateaued(f), acref_is_plateaued(case$g, k), label = label)
@@ -340,13 +330,13 @@ test_that("the spectra asked for together are each as asked for alone", {
   }
   summary <- c("max_walsh", "walsh_zero", "correlation_order", "nonlinearity", "bent")
   set.seed(45)
-  for (n in c(0:7, 12, 19, 22)) {
+  for (n in test_sizes(c(0:7, 12, 19), 22)) {
     x <- acref_inputs(n)
     affine <- if (n >= 2) bitwXor(bit(x, 0), bit(x, n - 1)) else 0L * x
     parity <- Reduce(bitwXor, lapply(seq_len(n) - 1L, function(i) bit(x, i)), 0L * x)
     fs <- c(random_boolean_function(n), fn(quadratic(n)), fn(affine), fn(parity),
             if (n >= 2) fn(acref_planted_structures(n)$table))
-    for (set in kernel_sets()) on_kernel_set(set, {
+    for_each_kernel_set(function(set) {
       together <- vantrix:::profile_values(fs, c(names(alone), summary), "spectra")
       for (column in names(alone)) {
         expect_identical(together[[column]], alone[[column]](fs),

@@ -2,11 +2,7 @@ immunity <- function(table, n) native("algebraicImmunity", table, n)
 immunity_direct <- function(table, n) .Call("immunityDirect", table, n, PACKAGE = "vantrix")
 
 # The row kernels of the portable set while code runs.
-on_portable_kernels <- function(code) {
-  .Call("simdPath", "portable", PACKAGE = "vantrix")
-  on.exit(.Call("simdPath", "auto", PACKAGE = "vantrix"))
-  code
-}
+on_portable_kernels <- function(code) on_kernel_set("portable", code)
 
 all_tables <- function(n) {
   size <- 2^n
@@ -324,6 +320,7 @@ test_that("the iterative method agrees with the dense one at 17 and 18 variables
 })
 
 test_that("low-immunity constructions of 20 variables agree by both methods", {
+  skip_unless_large()
   n <- 20L
   x <- seq_len(2^n) - 1L
   b <- lapply(0:4, function(i) bitwAnd(bitwShiftR(x, i), 1L))
@@ -339,6 +336,7 @@ test_that("low-immunity constructions of 20 variables agree by both methods", {
 })
 
 test_that("the iterative method splits the levels above 22 variables into two column sweeps", {
+  skip_unless_large()
   # Degrees 1 and 2 certified without an annihilator, degree 3 found.
   n <- 23L
   x <- seq_len(2^n) - 1L

@@ -4,17 +4,6 @@
 # 2^11 words) and cache-block (2^15 entries, levels over whole regions from
 # 2^18; 2^15 words, packed high pass from 2^22) sizes.
 
-kernel_paths <- function() {
-  if (identical(native("simdPath", "auto"), "avx2")) c("avx2", "portable") else "portable"
-}
-
-on_path <- function(path, code) {
-  native("simdPath", if (path == "portable") "portable" else "auto")
-  on.exit(native("simdPath", "auto"))
-  expect_identical(native("simdPath", ""), path)
-  force(code)
-}
-
 
 # Level by level, all butterflies of a level at once.
 level_walsh <- function(table, n) {
@@ -80,7 +69,7 @@ test_that("both kernel sets agree with the level-by-level versions up to n = 16"
                    mobius_bits = level_mobius(bits, n), add = ref_add(f, g, n),
                    multiply = level_multiply(f, g, n),
                    degree = vapply(anf, level_degree, integer(1), n = n))
-      for (path in kernel_paths()) on_path(path, {
+      for_each_kernel_set(function(path) {
         info <- paste("n =", n, "odd =", odd, "kernels:", path)
         expect_identical(native("walshTransform", f, n), want$walsh, info = info)
         expect_identical(native("mobiusTransform", f, n), want$mobius, info = info)
@@ -96,19 +85,19 @@ test_that("both kernel sets agree with the level-by-level versions up to n = 16"
 
 test_that("both kernel sets agree with each other where the high passes start", {
   set.seed(602)
-  for (n in c(18, 22)) {
+  for (n in test_sizes(18, 22)) {
     f <- random_table(n, 0.001)
     bits <- random_table(n)
     g <- random_table(n)
     anf <- sparse_anf(n, 5)
-    results <- lapply(kernel_paths(), function(path) on_path(path, list(
+    results <- for_each_kernel_set(function(path) list(
       walsh = native("walshTransform", bits, n),
       mobius = native("mobiusTransform", f, n),
       mobius_bits = native("mobiusTransform", bits, n),
       add = native("add", f, g, n),
       multiply = native("multiply", bits, g, n),
       degree = native("degree", anf, n)
-    )))
+    ))
     for (r in results[-1]) expect_identical(r, results[[1]], info = paste("n =", n))
     r <- results[[1]]
     expect_equal(sum(as.double(r$walsh)^2), 4^n)
@@ -152,7 +141,7 @@ test_that("both kernel sets keep the Walsh extremes of constant and affine block
       want <- level_walsh(f, n)
       summary <- as.integer(literal_summary(want, n))
       fn <- boolean_function(present(f), n)
-      for (path in kernel_paths()) on_path(path, {
+      for_each_kernel_set(function(path) {
         info <- paste("n =", n, "shift =", shift, "kernels:", path)
         expect_identical(native("walshTransform", f, n), want, info = info)
         expect_identical(native("walshSummary", f, n), summary, info = info)
@@ -175,6 +164,7 @@ test_that("both kernel sets keep the Walsh extremes of constant and affine block
 # row put back in the wrong place shows. Its algebraic normal form is g's at
 # u_high = 0 plus h's at u_low = 0.
 test_that("both kernel sets give the product spectrum where the tile passes start", {
+  skip_unless_large()
   set.seed(604)
   for (n in 22:27) {
     g <- random_table(10)
@@ -187,11 +177,11 @@ test_that("both kernel sets give the product spectrum where the tile passes star
     anf[1:2^10] <- level_mobius(g, 10)
     at <- 1 + 2^10 * (0:(2^(n - 10) - 1))
     anf[at] <- bitwXor(anf[at], level_mobius(h, n - 10))
-    results <- lapply(kernel_paths(), function(path) on_path(path, list(
+    results <- for_each_kernel_set(function(path) list(
       walsh = native("walshTransform", f, n),
       anf = native("mobiusTransform", f, n),
       mobius = native("mobiusTransform", odd, n)
-    )))
+    ))
     for (r in results) expect_identical(r$walsh, want, info = paste("n =", n))
     for (r in results) expect_identical(r$anf, anf, info = paste("n =", n))
     for (r in results[-1]) expect_identical(r$mobius, results[[1]]$mobius, info = paste("n =", n))
@@ -202,7 +192,7 @@ test_that("both kernel sets give the product spectrum where the tile passes star
       # entries are built in the place of the last one.
       summary <- as.integer(literal_summary(want, n))
       fn <- boolean_function(f, n)
-      for (path in kernel_paths()) on_path(path, {
+      for_each_kernel_set(function(path) {
         info <- paste("n =", n, "kernels:", path)
         expect_identical(walsh_spectrum(fn), want, info = info)
         expect_identical(native("walshSummary", f, n), summary, info = info)
@@ -217,7 +207,7 @@ test_that("both kernel sets give the product spectrum where the tile passes star
 
 test_that("the summary folded in the last pass matches the literal spectrum's", {
   set.seed(603)
-  for (n in c(0:12, 16:18, 22)) {
+  for (n in test_sizes(c(0:12, 16:18), 22)) {
     x <- 0:(2^n - 1)
     tables <- list(random = random_table(n, if (n >= 16) 0.001 else 0.3), zero = integer(2^n),
                    odd = rep(c(NA, .Machine$integer.max, -5L, 1L), length.out = 2^n))
@@ -234,7 +224,7 @@ test_that("the summary folded in the last pass matches the literal spectrum's", 
       want <- literal_summary(spectrum, n)
       f <- boolean_function(as.integer(present(tt)), n)
       size <- 2^n
-      for (path in kernel_paths()) on_path(path, {
+      for_each_kernel_set(function(path) {
         info <- paste("n =", n, name, "kernels:", path)
         expect_identical(native("walshSummary", tt, n), as.integer(want), info = info)
         # The packed path: the function's own words feed the first pass.

@@ -112,17 +112,14 @@ test_that("both kernel sets give the single-function immunity on all of 4 variab
       c(t, lapply(t, function(v) 1L - v))
     }
   )
-  paths <- if (identical(native("simdPath", "auto"), "avx2")) c("auto", "portable") else "portable"
-  on.exit(native("simdPath", "auto"))
   for (n in 4:6) {
     t <- tables[[as.character(n)]]
     expected <- vapply(t, function(v) native("algebraicImmunity", v, n), 1L)
     if (n == 5) expect_setequal(unique(expected), 0:3)
     f <- boolean_function(t)
-    for (path in paths) {
-      native("simdPath", path)
-      expect_identical(algebraic_immunity(f), expected, label = sprintf("n = %d, %s kernels", n, path))
-    }
+    for_each_kernel_set(function(set) {
+      expect_identical(algebraic_immunity(f), expected, label = sprintf("n = %d, %s kernels", n, set))
+    })
   }
 })
 
@@ -146,8 +143,6 @@ test_that("both kernel sets give every batch property of the plain definitions o
     tables <- lapply(seq_len(count), function(i) make[[(i - 1L) %% length(make) + 1L]]())
     c(tables, lapply(tables, function(t) 1L - t))
   }
-  paths <- if (identical(native("simdPath", "auto"), "avx2")) c("auto", "portable") else "portable"
-  on.exit(native("simdPath", "auto"))
   set.seed(76)
   for (n in 0:10) {
     tables <- if (n == 0) props_random_tables(0, 4) else c(props_random_tables(n, 12), structured(n, 12))
@@ -160,12 +155,11 @@ test_that("both kernel sets give every batch property of the plain definitions o
       bent = vapply(tables, props_is_bent, TRUE, n = n),
       immunity = vapply(tables, function(t) native("algebraicImmunity", t, n), 1L)
     )
-    for (path in paths) {
-      native("simdPath", path)
+    for_each_kernel_set(function(set) {
       got <- list(weight = hamming_weight(f), degree = algebraic_degree(f), nonlinearity = nonlinearity(f),
                   correlation = correlation_immunity(f), bent = is_bent(f), immunity = algebraic_immunity(f))
-      expect_identical(got, expected, label = sprintf("n = %d, %s kernels", n, path))
-    }
+      expect_identical(got, expected, label = sprintf("n = %d, %s kernels", n, set))
+    })
   }
 })
 
