@@ -37,6 +37,7 @@ packed_ints <- function(n) max(2, 2^n / 32)
 # boolean_function, or an object saved by vantrix 0.1.0 (a list holding
 # `table` and `n`), which is upgraded here.
 check_functions <- function(f, arg = "f", call = entry_call()) {
+  if (.Call(C_isFunctionRecord, f)) return(f)
   if (!inherits(f, "boolean_function")) {
     vantrix_abort("type", sprintf(
       "`%s` must be a boolean_function (see boolean_function()), not %s.", arg, describe(f)),
@@ -45,16 +46,9 @@ check_functions <- function(f, arg = "f", call = entry_call()) {
   validate_boolean_function(f, sprintf("`%s`", arg), call = call)
 }
 
-record_fields <- c("n", "small", "bits")
-
 validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
   if (inherits(f, "vctrs_rcrd")) {
-    # The fields themselves: vctrs::vec_data() would take a third of the
-    # time of a property call on one small function.
-    if (identical(attr(f, "names"), record_fields) && is.integer(.subset2(f, "n")) &&
-        is.integer(.subset2(f, "small")) && is.list(.subset2(f, "bits"))) {
-      return(f)
-    }
+    if (.Call(C_isFunctionRecord, f)) return(f)
   } else if (typeof(f) == "list" && identical(names(unclass(f)), c("table", "n"))) {
     return(upgrade_0_1(unclass(f), label, call))
   }

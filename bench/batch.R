@@ -89,7 +89,8 @@ packed_one <- ns$fn_packed(one)
 native <- best_seconds(function() .Call(ns$C_functionProfile, n_one, packed_one, codes, NULL, NULL))
 above <- best_seconds(function() nonlinearity(one)) - native
 row("one function: nonlinearity() above its .Call", sprintf("%.2f", above * 1e6), "us", "<= 5 us", above <= 5e-6)
-small_profile <- best_seconds(function() crypto_profile(boolean_function("e8")))
+majority <- boolean_function("e8")
+small_profile <- best_seconds(function() crypto_profile(majority))
 row("one function of 3 variables: crypto_profile()", sprintf("%.0f", small_profile * 1e6), "us", "<= 100 us",
     small_profile <= 1e-4)
 one_profile <- best_seconds(function() crypto_profile(one))

@@ -21,6 +21,7 @@ SEXP immunityDirect(SEXP, SEXP);
 SEXP functionProfile(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP functionSpectra(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP compactFunctions(SEXP, SEXP);
+SEXP isFunctionRecord(SEXP);
 SEXP functionTables(SEXP, SEXP, SEXP);
 SEXP packTables(SEXP, SEXP, SEXP);
 SEXP hexToWords(SEXP, SEXP, SEXP);

@@ -25,6 +25,7 @@ const R_CallMethodDef callMethods[] = {
     {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 5},
     {"functionSpectra", reinterpret_cast<DL_FUNC>(&functionSpectra), 5},
     {"compactFunctions", reinterpret_cast<DL_FUNC>(&compactFunctions), 2},
+    {"isFunctionRecord", reinterpret_cast<DL_FUNC>(&isFunctionRecord), 1},
     {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
     {"packTables", reinterpret_cast<DL_FUNC>(&packTables), 3},
     {"hexToWords", reinterpret_cast<DL_FUNC>(&hexToWords), 3},

@@ -195,3 +195,21 @@ extern "C" SEXP hexScan(SEXP string, SEXP offset_arg) {
   const std::size_t at = vantrix::first_non_hex(CHAR(s) + offset, length);
   return Rf_ScalarInteger(at == length ? 0 : static_cast<int>(at + 1));
 }
+
+// Whether x is a boolean_function whose record holds the fields the native
+// routines read, each of the right type and all of one length: the check
+// every exported function makes first, in C because in R it would cost as
+// much as a property of one small function. The elements themselves are
+// checked as each routine reads them.
+extern "C" SEXP isFunctionRecord(SEXP x) {
+  if (TYPEOF(x) != VECSXP || XLENGTH(x) != 3 || !Rf_inherits(x, "boolean_function")) return Rf_ScalarLogical(FALSE);
+  SEXP names = Rf_getAttrib(x, R_NamesSymbol);
+  static const char* const fields[] = {"n", "small", "bits"};
+  if (TYPEOF(names) != STRSXP || XLENGTH(names) != 3) return Rf_ScalarLogical(FALSE);
+  for (int j = 0; j < 3; ++j)
+    if (std::strcmp(CHAR(STRING_ELT(names, j)), fields[j]) != 0) return Rf_ScalarLogical(FALSE);
+  SEXP n = VECTOR_ELT(x, 0), small = VECTOR_ELT(x, 1), bits = VECTOR_ELT(x, 2);
+  const bool ok = TYPEOF(n) == INTSXP && TYPEOF(small) == INTSXP && TYPEOF(bits) == VECSXP &&
+                  XLENGTH(small) == XLENGTH(n) && XLENGTH(bits) == XLENGTH(n);
+  return Rf_ScalarLogical(ok ? TRUE : FALSE);
+}
