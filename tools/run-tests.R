@@ -9,6 +9,8 @@
 #                                        and more), which run by default here
 source("tools/tree-library.R")
 if (!nzchar(Sys.getenv("VANTRIX_TEST_LARGE"))) Sys.setenv(VANTRIX_TEST_LARGE = "true")
+# Not a CRAN check: the snapshots of the error messages are compared here.
+if (!nzchar(Sys.getenv("NOT_CRAN"))) Sys.setenv(NOT_CRAN = "true")
 lib <- tryCatch(tree_library(), error = function(e) {
   message(conditionMessage(e))
   cat("0 passed, 1 failed\n")
