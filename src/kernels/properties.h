@@ -80,50 +80,19 @@ class SummaryFold {
 
 // Folds a stored spectrum of 2^n entries; 0 <= n <= 30, every |W(u)| <= 2^n.
 // Polls stop between blocks and throws Interrupted when asked to end.
-inline SpectrumSummary summarise_spectrum(const int32_t* spectrum, int n, const StopCheck& stop) {
-  const std::size_t size = table_size(n);
-  const std::size_t chunk = size < kPollInterval ? size : kPollInterval;
-  SummaryFold fold(n);
-  StopPoller poller(stop);
-  for (std::size_t start = 0; start < size; start += chunk) {
-    fold.add(start, spectrum + start, chunk);
-    poller.done(chunk);
-  }
-  return fold.result();
-}
+SpectrumSummary summarise_spectrum(const int32_t* spectrum, int n, const StopCheck& stop);
 
 // Summary of the spectrum of a truth table whose nonzero entries count as 1,
 // as walsh_transform reads them. Needs 2^n entries; 0 <= n <= 30. Folds in
 // the transform's last pass: the one 2^n scratch below holds the passes
 // before it and is never read back. Throws std::bad_alloc for the scratch,
 // Interrupted when stopped.
-inline SpectrumSummary walsh_summary(const int32_t* table, int n, const StopCheck& stop) {
-  SummaryFold fold(n);
-  if (n < 6) {
-    walsh_fold(table, n, nullptr, fold.sink(), stop);
-    return fold.result();
-  }
-  // Left uninitialised: the transform writes every entry before it reads it.
-  std::unique_ptr<int32_t[]> work(new int32_t[table_size(n)]);
-  prefer_huge_pages(work.get(), table_size(n) * sizeof(int32_t));
-  walsh_fold(table, n, work.get(), fold.sink(), stop);
-  return fold.result();
-}
+SpectrumSummary walsh_summary(const int32_t* table, int n, const StopCheck& stop);
 
 // As walsh_summary, from packed words (entry x is bit x % 64 of word x / 64):
 // the first pass reads the words themselves, so the one 2^n scratch of
 // 32-bit entries is all the memory it takes beyond them.
-inline SpectrumSummary walsh_summary_words(const uint64_t* words, int n, const StopCheck& stop) {
-  SummaryFold fold(n);
-  if (n < 6) {
-    walsh_fold_words(words, n, nullptr, fold.sink(), stop);
-    return fold.result();
-  }
-  std::unique_ptr<int32_t[]> work(new int32_t[table_size(n)]);
-  prefer_huge_pages(work.get(), table_size(n) * sizeof(int32_t));
-  walsh_fold_words(words, n, work.get(), fold.sink(), stop);
-  return fold.result();
-}
+SpectrumSummary walsh_summary_words(const uint64_t* words, int n, const StopCheck& stop);
 
 }  // namespace vantrix
 

@@ -59,64 +59,9 @@ struct Degree {
   std::vector<uint64_t> column;
 };
 
-inline Degree make_degree(int n, int e) {
-  Degree d;
-  d.n = n;
-  d.e = e;
-  const uint32_t size = uint32_t{1} << n;
-  d.words = n >= 6 ? static_cast<int>(size / 64) : 1;
-  d.index.assign(size, -1);
-  d.low_set.assign(static_cast<std::size_t>(d.words), 0);
-  for (uint32_t y = 0; y < size; ++y)
-    if (bit_count(y) <= e) {
-      d.index[y] = static_cast<int16_t>(d.low.size());
-      d.low.push_back(y);
-      d.low_set[y >> 6] |= uint64_t{1} << (y & 63);
-    }
-  d.column.assign(d.low.size() * static_cast<std::size_t>(d.words), 0);
-  for (uint32_t x = 0; x < size; ++x) {
-    const int wx = bit_count(x);
-    if (wx <= e) continue;
-    // Every low y below x: the submasks of x of weight <= e.
-    for (uint32_t y = x;; y = (y - 1) & x) {
-      const int wy = bit_count(y);
-      if (wy <= e && ((e - wy) & ~(wx - wy - 1)) == 0)
-        d.column[static_cast<std::size_t>(d.index[y]) * d.words + (x >> 6)] |= uint64_t{1} << (x & 63);
-      if (y == 0) break;
-    }
-  }
-  return d;
-}
-
-// The tables of n variables, for every degree e up to ceil(n / 2), made
-// on first use and kept. A function-local static is made once even should
-// a caller run this from several threads of its own, and finding it made
-// costs one load, not the thread-local state of call_once.
-template <int N>
-inline const std::vector<Degree>& degree_tables() {
-  static const std::vector<Degree> tables = [] {
-    std::vector<Degree> t;
-    for (int e = 0; e <= (N + 1) / 2; ++e) t.push_back(make_degree(N, e));
-    return t;
-  }();
-  return tables;
-}
-
-inline const Degree& degree_table(int n, int e) {
-  switch (n) {
-    case 0: return degree_tables<0>()[e];
-    case 1: return degree_tables<1>()[e];
-    case 2: return degree_tables<2>()[e];
-    case 3: return degree_tables<3>()[e];
-    case 4: return degree_tables<4>()[e];
-    case 5: return degree_tables<5>()[e];
-    case 6: return degree_tables<6>()[e];
-    case 7: return degree_tables<7>()[e];
-    case 8: return degree_tables<8>()[e];
-    case 9: return degree_tables<9>()[e];
-    default: return degree_tables<10>()[e];
-  }
-}
+// The tables of low points of n variables at degree e (0 <= n <= 10, e up
+// to ceil(n / 2)), made on first use and kept (small_tables.cpp).
+const Degree& degree_table(int n, int e);
 
 // The number of low points of (n, e): sum of binom(n, i) for i <= e.
 struct LowCounts {
@@ -211,8 +156,9 @@ inline int32_t packed_max_weight(const uint64_t* anf, std::size_t count) noexcep
   return best;
 }
 
-// The reduced system of 5 variables at degree 2 (as make_degree() below
-// builds it for every n and e), by equation and over 32-bit input sets:
+// The reduced system of 5 variables at degree 2 (as make_degree() in
+// small_tables.cpp builds it for every n and e), by equation and over
+// 32-bit input sets:
 // the sixteen inputs of weight <= 2 are `low`, and row x, for x of weight
 // >= 3, the low points its equation has. A side of sixteen points holds k
 // low points and the translate x -> x XOR 11111 holds 16 - k, so the

@@ -1,0 +1,76 @@
+// The out-of-line parts of reading a vector of functions (function_vector.h):
+// the checks of the whole record and the refusals of an element, and the
+// range and result of a call.
+#include <cstdio>
+
+#include "function_vector.h"
+
+namespace host {
+
+void refuse_element(host::Frame& frame, R_xlen_t i, int n, int what) {
+  char message[200];
+  const long long element = static_cast<long long>(i) + 1;
+  if (what == 0)
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: it has n = %d; n runs from 0 to 30.", element, n);
+  else if (what == 1)
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: its table must be %lld packed "
+                  "integers for n = %d.",
+                  element, static_cast<long long>(words_bytes(n) / 4), n);
+  else
+    std::snprintf(message, sizeof message,
+                  "element %lld is a damaged boolean_function: bits past entry 2^%d are set.", element, n);
+  raise_classed(frame, "type", message);
+}
+
+Vector check_vector(host::Frame& frame, SEXP nvars, SEXP packed) {
+  if (TYPEOF(nvars) != INTSXP || TYPEOF(packed) != VECSXP || XLENGTH(packed) != 2 ||
+      TYPEOF(VECTOR_ELT(packed, 0)) != INTSXP || TYPEOF(VECTOR_ELT(packed, 1)) != VECSXP ||
+      XLENGTH(VECTOR_ELT(packed, 0)) != XLENGTH(nvars) || XLENGTH(VECTOR_ELT(packed, 1)) != XLENGTH(nvars))
+    raise_classed(frame, "type",
+                  "a damaged boolean_function: it must hold an integer `n`, an integer `small` and a list "
+                  "`bits`, all of the same length.");
+  return Vector{INTEGER(nvars), INTEGER(VECTOR_ELT(packed, 0)), VECTOR_ELT(packed, 1), packed};
+}
+
+Range read_range(host::Frame& frame, SEXP range, R_xlen_t length) {
+  if (range != R_NilValue && (TYPEOF(range) != REALSXP || XLENGTH(range) != 2))
+    frame.fail("%s", "a range must be c(first element, count).");
+  Range r;
+  if (range == R_NilValue) {
+    r.count = length;
+    return r;
+  }
+  const double first = REAL(range)[0], count = REAL(range)[1];
+  if (!(first >= 0 && count >= 0 && first + count <= static_cast<double>(length)))
+    frame.fail("%s", "the range lies outside the vector.");
+  r.first = static_cast<R_xlen_t>(first);
+  r.count = static_cast<R_xlen_t>(count);
+  return r;
+}
+
+SEXP range_result(host::Frame& frame, SEXP into, SEXPTYPE type, R_xlen_t length) {
+  if (into != R_NilValue) {
+    if (TYPEOF(into) != type || XLENGTH(into) != length)
+      frame.fail("%s", "`into` must be the result of a call over the same vector.");
+    return into;
+  }
+  SEXP result = frame.protect(Rf_allocVector(type, length));
+  if (type == INTSXP || type == LGLSXP)
+    for (R_xlen_t i = 0; i < length; ++i) INTEGER(result)[i] = NA_INTEGER;
+  else if (type == REALSXP)
+    for (R_xlen_t i = 0; i < length; ++i) REAL(result)[i] = NA_REAL;
+  return result;
+}
+
+int largest_n(host::Frame& frame, const Vector& v, const Range& r) {
+  int largest = -1;
+  for (R_xlen_t i = r.first; i < r.first + r.count; ++i) {
+    const int n = read_element(frame, v, i).n;
+    if (n > largest) largest = n;
+  }
+  return largest;
+}
+
+}  // namespace host
