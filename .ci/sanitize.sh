@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the package with AddressSanitizer and UndefinedBehaviorSanitizer
 # into a side library and runs the whole test suite against the stock R,
-# with the sanitizer runtimes preloaded. Fails when the build or a test
-# fails, or when any sanitizer report appears in the output: a runtime that
-# is preloaded into an uninstrumented R does not always abort on its own.
+# with the sanitizer runtimes preloaded, up to n = 22: every path of the
+# transforms below their staged regions; the larger cases run in the full
+# test command. Fails when the build or a test fails, or when any sanitizer
+# report appears in the output: a runtime that is preloaded into an
+# uninstrumented R does not always abort on its own.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,7 +45,7 @@ preload="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)"
 LD_PRELOAD="$preload" \
 ASAN_OPTIONS="detect_leaks=0:allow_user_segv_handler=1:halt_on_error=1:abort_on_error=1:detect_odr_violation=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-VANTRIX_LIB="$lib" VANTRIX_TEST_LARGE=false \
+VANTRIX_LIB="$lib" VANTRIX_TEST_MAX_N=22 \
   Rscript tools/run-tests.R >"$work/tests.log" 2>&1
 rc=$?
 cat "$work/tests.log"

@@ -27,7 +27,7 @@ if [ -z "$lib" ]; then
   fi
 fi
 
-VANTRIX_LIB="$lib" VANTRIX_TEST_LARGE=false VANTRIX_TEST_FILTER="$filter" \
+VANTRIX_LIB="$lib" VANTRIX_TEST_MAX_N=19 VANTRIX_TEST_FILTER="$filter" \
   R -d "valgrind --error-exitcode=1 --leak-check=no" \
     --vanilla --no-echo -f tools/run-tests.R >"$work/tests.log" 2>&1
 rc=$?

@@ -5,10 +5,10 @@
 #                                        into a temporary library first
 #   VANTRIX_LIB=dir Rscript tools/...    tests the build already in dir
 #   VANTRIX_TEST_FILTER=regex            runs only the matching test files
-#   VANTRIX_TEST_LARGE=false             leaves out the large cases (n of 20
-#                                        and more), which run by default here
+#   VANTRIX_TEST_MAX_N=n                 runs the cases up to n variables
+#                                        only; by default here all of them
 source("tools/tree-library.R")
-if (!nzchar(Sys.getenv("VANTRIX_TEST_LARGE"))) Sys.setenv(VANTRIX_TEST_LARGE = "true")
+if (!nzchar(Sys.getenv("VANTRIX_TEST_MAX_N"))) Sys.setenv(VANTRIX_TEST_MAX_N = "30")
 # Not a CRAN check: the snapshots of the error messages are compared here.
 if (!nzchar(Sys.getenv("NOT_CRAN"))) Sys.setenv(NOT_CRAN = "true")
 lib <- tryCatch(tree_library(), error = function(e) {

@@ -84,10 +84,17 @@ for_each_kernel_set <- function(run) {
   stats::setNames(lapply(sets, function(set) on_kernel_set(set, run(set))), sets)
 }
 
-# The truly large cases (n of 20 and more, up to gigabytes) run once, in the
-# full test command, which sets VANTRIX_TEST_LARGE=true (tools/run-tests.R);
-# the sanitizer, valgrind and R CMD check stages leave them out.
-large_tests <- function() identical(Sys.getenv("VANTRIX_TEST_LARGE"), "true")
-skip_unless_large <- function() testthat::skip_if_not(large_tests(), "a large case: the full test command runs it")
-# The sizes of a loop: `small` always, `large` where large cases run.
-test_sizes <- function(small, large) c(small, if (large_tests()) large)
+# The largest n a stage's cases reach: the full test command runs them all
+# (tools/run-tests.R sets VANTRIX_TEST_MAX_N=30); the sanitizer stage stops
+# at 22, where the tile passes and the streamed stores start, so that it
+# checks every path the transforms take below the staged regions; valgrind
+# and R CMD check, which set nothing, at 19.
+test_max_n <- function() {
+  n <- suppressWarnings(as.integer(Sys.getenv("VANTRIX_TEST_MAX_N")))
+  if (is.na(n)) 19L else n
+}
+skip_above_n <- function(n) {
+  testthat::skip_if(n > test_max_n(), sprintf("n = %d: the full test command runs it", n))
+}
+# The sizes of a loop that this stage reaches.
+test_sizes <- function(sizes) sizes[sizes <= test_max_n()]

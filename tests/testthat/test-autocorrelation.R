@@ -235,7 +235,7 @@ test_that("both kernel sets agree past the cached blocks of both transforms (n =
   # From n = 18 both transforms hand their rows from a tile pass, and from
   # n = 19 the rows of the Walsh transform's last pass are shorter than 256.
   set.seed(31)
-  for (n in test_sizes(19, 20:21)) {
+  for (n in test_sizes(19:21)) {
     planted <- acref_planted_structures(n)
     f <- fn(planted$table)
     directions <- c(1, 2^n - 1, 2^18 + 7, planted$directions, sample(2^n - 1, 2))
@@ -269,7 +269,7 @@ test_that("every Delta transforms back to W^2 past the first blocks (n = 17 to 2
   # they are handed on, so an entry converted in the wrong place shows here
   # at every index.
   set.seed(57)
-  for (n in test_sizes(17:19, 20)) {
+  for (n in test_sizes(17:20)) {
     f <- random_boolean_function(n)
     w <- walsh_spectrum(f)
     for_each_kernel_set(function(set) {
@@ -330,7 +330,7 @@ test_that("the spectra asked for together are each as asked for alone", {
   }
   summary <- c("max_walsh", "walsh_zero", "correlation_order", "nonlinearity", "bent")
   set.seed(45)
-  for (n in test_sizes(c(0:7, 12, 19), 22)) {
+  for (n in test_sizes(c(0:7, 12, 19, 22))) {
     x <- acref_inputs(n)
     affine <- if (n >= 2) bitwXor(bit(x, 0), bit(x, n - 1)) else 0L * x
     parity <- Reduce(bitwXor, lapply(seq_len(n) - 1L, function(i) bit(x, i)), 0L * x)

@@ -168,7 +168,7 @@ interrupt_child <- function(setup, call, returned) {
 
 test_that("an interrupted Walsh transform leaves R running with its memory freed", {
   skip_without_child_r()
-  skip_unless_large()
+  skip_above_n(28)
   # A GiB of spectrum to fill: seconds of work, interrupted well before the end.
   interrupt_child("x <- integer(2^28)", ".Call('walshTransform', x, 28L, PACKAGE = 'vantrix')",
                   returned = TRUE)

@@ -320,7 +320,7 @@ test_that("the iterative method agrees with the dense one at 17 and 18 variables
 })
 
 test_that("low-immunity constructions of 20 variables agree by both methods", {
-  skip_unless_large()
+  skip_above_n(20)
   n <- 20L
   x <- seq_len(2^n) - 1L
   b <- lapply(0:4, function(i) bitwAnd(bitwShiftR(x, i), 1L))
@@ -336,7 +336,7 @@ test_that("low-immunity constructions of 20 variables agree by both methods", {
 })
 
 test_that("the iterative method splits the levels above 22 variables into two column sweeps", {
-  skip_unless_large()
+  skip_above_n(23)
   # Degrees 1 and 2 certified without an annihilator, degree 3 found.
   n <- 23L
   x <- seq_len(2^n) - 1L

@@ -50,7 +50,7 @@ test_that("the product has the known values", {
 
 test_that("the product's truth table is the AND of the factors' at larger n", {
   set.seed(502)
-  for (n in test_sizes(c(9, 14), 20)) {
+  for (n in test_sizes(c(9, 14, 20))) {
     f <- random_table(n)
     g <- random_table(n)
     p <- native("multiply", f, g, n)

@@ -85,7 +85,7 @@ test_that("both kernel sets agree with the level-by-level versions up to n = 16"
 
 test_that("both kernel sets agree with each other where the high passes start", {
   set.seed(602)
-  for (n in test_sizes(18, 22)) {
+  for (n in test_sizes(c(18, 22))) {
     f <- random_table(n, 0.001)
     bits <- random_table(n)
     g <- random_table(n)
@@ -164,9 +164,8 @@ test_that("both kernel sets keep the Walsh extremes of constant and affine block
 # row put back in the wrong place shows. Its algebraic normal form is g's at
 # u_high = 0 plus h's at u_low = 0.
 test_that("both kernel sets give the product spectrum where the tile passes start", {
-  skip_unless_large()
   set.seed(604)
-  for (n in 22:27) {
+  for (n in test_sizes(22:27)) {
     g <- random_table(10)
     h <- random_table(n - 10)
     f <- bitwXor(rep(g, 2^(n - 10)), rep(h, each = 2^10))
@@ -207,7 +206,7 @@ test_that("both kernel sets give the product spectrum where the tile passes star
 
 test_that("the summary folded in the last pass matches the literal spectrum's", {
   set.seed(603)
-  for (n in test_sizes(c(0:12, 16:18), 22)) {
+  for (n in test_sizes(c(0:12, 16:18, 22))) {
     x <- 0:(2^n - 1)
     tables <- list(random = random_table(n, if (n >= 16) 0.001 else 0.3), zero = integer(2^n),
                    odd = rep(c(NA, .Machine$integer.max, -5L, 1L), length.out = 2^n))
