@@ -71,12 +71,11 @@ SEXP copy_out(SEXP token, Found* found) { return R_UnwindProtect(build_list, fou
 // degree when degree is NA) of each function, or NULL when there is none.
 extern "C" SEXP lowestAnnihilator(SEXP nvars, SEXP packed, SEXP degree_arg, SEXP range_arg, SEXP into) {
   Frame frame;
-  const Vector v = check_vector(frame, nvars, packed);
   const int given = degree_argument(frame, degree_arg, true);
   const vantrix::ImmunityOptions options = immunity_options(frame);
-  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
-  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
-  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+  const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
+  SEXP result = call.result;
+  for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& e) {
     const int n = e.n;
     SEXP words = new_words(n);
     SET_VECTOR_ELT(result, i, words);
@@ -107,13 +106,12 @@ extern "C" SEXP lowestAnnihilator(SEXP nvars, SEXP packed, SEXP degree_arg, SEXP
 // list of packed word vectors.
 extern "C" SEXP annihilatorSpace(SEXP nvars, SEXP packed, SEXP degree_arg, SEXP range_arg, SEXP into) {
   Frame frame;
-  const Vector v = check_vector(frame, nvars, packed);
   const int e = degree_argument(frame, degree_arg, false);
   const vantrix::ImmunityOptions options = immunity_options(frame);
-  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
-  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
+  const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
+  SEXP result = call.result;
   SEXP token = frame.protect(R_MakeUnwindCont());
-  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& element) {
+  for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& element) {
     const int n = element.n;
     Found* found = nullptr;
     bool over_budget = false;

@@ -58,10 +58,9 @@ vantrix::LinearStructureSpace structure_space(Frame& frame, const Element& e) {
 // Delta(a) for every a, entry a + 1, of each function.
 extern "C" SEXP autocorrelation(SEXP nvars, SEXP packed, SEXP range_arg, SEXP into) {
   Frame frame;
-  const Vector v = check_vector(frame, nvars, packed);
-  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
-  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
-  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+  const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
+  SEXP result = call.result;
+  for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& e) {
     SEXP spectrum = Rf_allocVector(INTSXP, R_xlen_t{1} << e.n);
     SET_VECTOR_ELT(result, i, spectrum);
     int32_t* out = INTEGER(spectrum);
@@ -77,20 +76,19 @@ extern "C" SEXP autocorrelation(SEXP nvars, SEXP packed, SEXP range_arg, SEXP in
 // by value.
 extern "C" SEXP absoluteDistribution(SEXP nvars, SEXP packed, SEXP which_arg, SEXP range_arg, SEXP into) {
   Frame frame;
-  const Vector v = check_vector(frame, nvars, packed);
   const int which = spectrum_choice(frame, which_arg);
-  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
-  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
+  const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
+  SEXP result = call.result;
   // Walsh values are all even for n >= 1 and autocorrelation values all
   // multiples of 4 for n >= 2, so the bins step by that much.
   auto shift_of = [which](int n) { return which == 0 ? (n >= 1 ? 1 : 0) : (n >= 2 ? 2 : n); };
   auto bins_of = [&](int n) { return (R_xlen_t{1} << (n - shift_of(n))) + 1; };
   // One histogram for the whole call, in R's memory: nothing to free if R jumps.
-  const int largest = largest_n(frame, v, range);
+  const int largest = largest_n(frame, call.vector, call.range);
   uint32_t* h = largest < 0 ? nullptr
                             : reinterpret_cast<uint32_t*>(INTEGER(frame.protect(Rf_allocVector(INTSXP, bins_of(largest)))));
   const DataFrameShape shape = data_frame_shape(frame, {"value", "count"});
-  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+  for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& e) {
     const int n = e.n, shift = shift_of(n);
     const R_xlen_t bins = bins_of(n);
     for (R_xlen_t k = 0; k < bins; ++k) h[k] = 0;
@@ -132,13 +130,12 @@ extern "C" SEXP absoluteDistribution(SEXP nvars, SEXP packed, SEXP which_arg, SE
 // producers make them (NULL for a missing element).
 extern "C" SEXP derivative(SEXP nvars, SEXP packed, SEXP direction_arg, SEXP range_arg, SEXP into) {
   Frame frame;
-  const Vector v = check_vector(frame, nvars, packed);
   SEXP direction = directions_argument(frame, direction_arg);
   if (XLENGTH(direction) != 1) frame.fail("%s", "`direction` must be a single input index.");
   const double a = REAL(direction)[0];
-  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
-  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
-  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+  const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
+  SEXP result = call.result;
+  for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& e) {
     check_directions(frame, direction, i, e.n);
     SEXP words = new_words(e.n);
     SET_VECTOR_ELT(result, i, words);
@@ -154,11 +151,10 @@ extern "C" SEXP derivative(SEXP nvars, SEXP packed, SEXP direction_arg, SEXP ran
 // direction, ascending) with its constant derivative (integer column value).
 extern "C" SEXP linearStructures(SEXP nvars, SEXP packed, SEXP range_arg, SEXP into) {
   Frame frame;
-  const Vector v = check_vector(frame, nvars, packed);
-  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
-  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
+  const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
+  SEXP result = call.result;
   const DataFrameShape shape = data_frame_shape(frame, {"direction", "value"});
-  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+  for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& e) {
     const vantrix::LinearStructureSpace space = structure_space(frame, e);
     if (frame.failed()) return;
     SEXP table = new_data_frame(shape, R_xlen_t{1} << space.dimension, {INTSXP, INTSXP});
@@ -184,11 +180,10 @@ extern "C" SEXP linearStructures(SEXP nvars, SEXP packed, SEXP range_arg, SEXP i
 // structure of it.
 extern "C" SEXP isLinearStructure(SEXP nvars, SEXP packed, SEXP directions_arg, SEXP range_arg, SEXP into) {
   Frame frame;
-  const Vector v = check_vector(frame, nvars, packed);
   SEXP directions = directions_argument(frame, directions_arg);
-  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
-  SEXP result = range_result(frame, into, VECSXP, XLENGTH(nvars));
-  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+  const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
+  SEXP result = call.result;
+  for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& e) {
     check_directions(frame, directions, i, e.n);
     const vantrix::LinearStructureSpace space = structure_space(frame, e);
     if (frame.failed()) return;

@@ -73,4 +73,10 @@ int largest_n(host::Frame& frame, const Vector& v, const Range& r) {
   return largest;
 }
 
+VectorCall vector_call(host::Frame& frame, SEXP nvars, SEXP packed, SEXP range, SEXP into, SEXPTYPE type) {
+  const Vector vector = check_vector(frame, nvars, packed);
+  const Range r = read_range(frame, range, XLENGTH(nvars));
+  return VectorCall{vector, r, range_result(frame, into, type, XLENGTH(nvars))};
+}
+
 }  // namespace host

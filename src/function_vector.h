@@ -116,6 +116,17 @@ Range read_range(host::Frame& frame, SEXP range, R_xlen_t length);
 // range or missing).
 SEXP range_result(host::Frame& frame, SEXP into, SEXPTYPE type, R_xlen_t length);
 
+// What every entry point over the functions of a vector starts with: the
+// vector checked, the range of it the call works on, and the result of
+// `type` that range is written into (see range_result()).
+struct VectorCall {
+  Vector vector;
+  Range range;
+  SEXP result;
+};
+
+VectorCall vector_call(host::Frame& frame, SEXP nvars, SEXP packed, SEXP range, SEXP into, SEXPTYPE type);
+
 // one(i, element) for each element of the range that is not missing, in
 // order, until the frame records a failure. one runs its kernel through
 // frame.run_kernel() and may allocate in R outside it.

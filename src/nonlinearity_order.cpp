@@ -13,14 +13,13 @@ using namespace host;
 // is refused here as well.
 extern "C" SEXP nonlinearityOfOrder(SEXP nvars, SEXP packed, SEXP order_arg, SEXP range_arg, SEXP into) {
   Frame frame;
-  const Vector v = check_vector(frame, nvars, packed);
   SEXP order_int = frame.integer_argument(order_arg);
   const int r = XLENGTH(order_int) > 0 ? INTEGER(order_int)[0] : NA_INTEGER;
   if (r == NA_INTEGER || r < 0) frame.fail("`order` must be a whole number from 0 on, not %d.", r);
-  const Range range = read_range(frame, range_arg, XLENGTH(nvars));
-  SEXP result = range_result(frame, into, INTSXP, XLENGTH(nvars));
+  const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, INTSXP);
+  SEXP result = call.result;
   int* out = INTEGER(result);
-  for_each_function(frame, v, range, [&](R_xlen_t i, const Element& e) {
+  for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& e) {
     if (vantrix::reed_muller_search(e.n, r) == vantrix::ReedMullerSearch::too_large)
       frame.fail("the distance to RM(%d, %d) needs a search too large to run.", r, e.n);
     frame.run_kernel([&](const vantrix::StopCheck& stop) {
