@@ -41,7 +41,7 @@ struct Frame {
   // A failure of ours, raised as the R condition vantrix_error_<kind> (see
   // native_failure() in R/native.R); kind is a string literal, or null.
   const char* failure_kind = nullptr;
-  char failure[256] = "";
+  char failure[512] = "";
   // Where an R jump caught during a poll (interrupt, time limit, an error
   // from a handler) waits until every C++ object is gone; protected.
   SEXP unwind_token = nullptr;
