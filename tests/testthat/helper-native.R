@@ -98,3 +98,6 @@ skip_above_n <- function(n) {
 }
 # The sizes of a loop that this stage reaches.
 test_sizes <- function(sizes) sizes[sizes <= test_max_n()]
+
+# A boolean_function from a table of 0/1 numbers.
+fn <- function(tt) boolean_function(as.integer(tt))

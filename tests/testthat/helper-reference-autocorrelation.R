@@ -3,24 +3,18 @@
 # Tables are integer 0/1 vectors; entry x + 1 is f(x).
 
 
-acref_inputs <- function(n) 0:(2^n - 1)
+ref_inputs <- function(n) 0:(2^n - 1)
 
 # Delta(a) = sum over x of (-1)^(f(x) + f(x xor a)).
-acref_autocorrelation <- function(tt, n) {
-  x <- acref_inputs(n)
+ref_autocorrelation <- function(tt, n) {
+  x <- ref_inputs(n)
   vapply(x, function(a) as.integer(sum((-1)^(tt[x + 1] + tt[bitwXor(x, a) + 1]))), 1L)
-}
-
-# W(u) = sum over x of (-1)^(f(x) + u.x).
-acref_walsh <- function(tt, n) {
-  x <- acref_inputs(n)
-  vapply(x, function(u) as.integer(sum((-1)^(tt[x + 1] + bit_count(bitwAnd(u, x))))), 1L)
 }
 
 # The Walsh-Hadamard transform of a vector of doubles (length 2^n), level by
 # level: entries v[x] and v[x + h] become their sum and difference. Exact
 # while every partial sum stays below 2^53.
-acref_hadamard <- function(v) {
+ref_hadamard <- function(v) {
   h <- 1L
   while (h < length(v)) {
     m <- array(v, c(h, 2L, length(v) %/% (2L * h)))
@@ -31,68 +25,68 @@ acref_hadamard <- function(v) {
   v
 }
 
-acref_derivative <- function(tt, n, a) {
-  x <- acref_inputs(n)
+ref_derivative <- function(tt, n, a) {
+  x <- ref_inputs(n)
   as.integer(xor(tt[x + 1] == 1L, tt[bitwXor(x, a) + 1] == 1L))
 }
 
-acref_absolute_indicator <- function(tt, n) {
+ref_absolute_indicator <- function(tt, n) {
   if (n == 0) return(0L)
-  max(abs(acref_autocorrelation(tt, n)[-1]))
+  max(abs(ref_autocorrelation(tt, n)[-1]))
 }
 
-acref_sum_of_squares <- function(tt, n) sum(as.double(acref_autocorrelation(tt, n))^2)
+ref_sum_of_squares <- function(tt, n) sum(as.double(ref_autocorrelation(tt, n))^2)
 
 # Largest k such that every a of weight 1..k has Delta(a) = 0.
-acref_propagation <- function(tt, n) {
-  d <- acref_autocorrelation(tt, n)
-  w <- bit_count(acref_inputs(n))
+ref_propagation <- function(tt, n) {
+  d <- ref_autocorrelation(tt, n)
+  w <- bit_count(ref_inputs(n))
   k <- 0L
   while (k < n && all(d[w == k + 1L] == 0L)) k <- k + 1L
   k
 }
 
 # Every a whose derivative is constant, with that constant.
-acref_linear_structures <- function(tt, n) {
-  rows <- lapply(acref_inputs(n), function(a) {
-    d <- acref_derivative(tt, n, a)
+ref_linear_structures <- function(tt, n) {
+  rows <- lapply(ref_inputs(n), function(a) {
+    d <- ref_derivative(tt, n, a)
     if (all(d == d[1])) c(a, d[1]) else NULL
   })
   m <- do.call(rbind, rows)
   data.frame(direction = as.integer(m[, 1]), value = as.integer(m[, 2]))
 }
 
-acref_distribution <- function(v) {
+ref_distribution <- function(v) {
   t <- table(abs(v))
   data.frame(value = as.integer(names(t)), count = as.integer(t))
 }
 
-acref_is_plateaued <- function(tt, n) {
-  m <- abs(acref_walsh(tt, n))
+ref_is_plateaued <- function(tt, n) {
+  m <- abs(ref_walsh_sum(tt, n))
   length(unique(m[m != 0])) == 1L
 }
 
-acref_is_near_bent <- function(tt, n) {
-  n %% 2 == 1 && all(abs(acref_walsh(tt, n)) %in% c(0, 2^((n + 1) / 2)))
+ref_is_near_bent <- function(tt, n) {
+  n %% 2 == 1 && all(abs(ref_walsh_sum(tt, n)) %in% c(0, 2^((n + 1) / 2)))
 }
 
 # Degree at most 1: f equals some a.x + c everywhere.
-acref_is_affine <- function(tt, n) {
-  x <- acref_inputs(n)
+ref_is_affine <- function(tt, n) {
+  x <- ref_inputs(n)
   any(vapply(x, function(a) {
     l <- bit_count(bitwAnd(a, x)) %% 2L
     all(tt == l) || all(tt == 1L - l)
   }, logical(1)))
 }
 
-acref_is_symmetric <- function(tt, n) {
-  w <- bit_count(acref_inputs(n))
+ref_is_symmetric <- function(tt, n) {
+  w <- bit_count(ref_inputs(n))
   all(vapply(split(tt, w), function(v) all(v == v[1]), logical(1)))
 }
 
 # Every codeword of RM(r, n): every sum of monomials of degree <= r.
-acref_reed_muller <- function(n, r) {
-  x <- acref_inputs(n)
+ref_reed_muller <- function(n, r) {
+  x <- ref_inputs(n)
   masks <- x[bit_count(x) <= r]
   gen <- t(vapply(masks, function(m) as.integer(bitwAnd(x, m) == m), integer(2^n)))
   if (length(masks) == 1L) gen <- matrix(gen, nrow = 1L)
@@ -101,13 +95,13 @@ acref_reed_muller <- function(n, r) {
   (choice %*% gen) %% 2L
 }
 
-acref_nonlinearity <- function(tt, n, r, code = acref_reed_muller(n, r)) {
+ref_nonlinearity_of_order <- function(tt, n, r, code = ref_reed_muller(n, r)) {
   as.integer(min(rowSums(sweep(code, 2L, tt, `!=`))))
 }
 
 # Truth tables of random functions of each kind for n variables.
-acref_random_tables <- function(n) {
-  x <- acref_inputs(n)
+random_tables_of_each_kind <- function(n) {
+  x <- ref_inputs(n)
   size <- 2^n
   w <- bit_count(x)
   linear <- function(a) bit_count(bitwAnd(a, x)) %% 2L
@@ -140,8 +134,8 @@ acref_random_tables <- function(n) {
 # random directions a of a reduced pair (each without the other's highest
 # bit) and random constants c: x is reduced along both before a random g
 # reads it, and the bits at the two pivots carry the constants.
-acref_planted_structures <- function(n) {
-  x <- acref_inputs(n)
+random_planted_structures <- function(n) {
+  x <- ref_inputs(n)
   pivots <- sort(sample(0:(n - 1), 2))
   low <- function(p) if (p == 0) 0L else sample(0:(2^p - 1), 1)
   a1 <- 2^pivots[1] + low(pivots[1])

@@ -2,25 +2,25 @@
 # not from the spectrum shortcuts the package uses, for small n only.
 
 # W(u) = sum over x of (-1)^(f(x) + u.x), nonzero entries (NA too) counting as 1.
-props_walsh <- function(tt, n) {
+ref_walsh_sum <- function(tt, n) {
   f <- as.integer(is.na(tt[seq_len(2^n)]) | tt[seq_len(2^n)] != 0)
   x <- 0:(2^n - 1)
   vapply(x, function(u) as.integer(sum((-1)^((f + bit_count(bitwAnd(u, x))) %% 2L))), 1L)
 }
 
 # Coefficient of monomial u: the XOR of f(x) over every x inside u.
-props_anf <- function(tt, n) {
+ref_anf <- function(tt, n) {
   x <- 0:(2^n - 1)
   vapply(x, function(u) sum(tt[bitwAnd(x, u) == x]) %% 2L, 1L)
 }
 
-props_degree <- function(tt, n) {
-  a <- props_anf(tt, n)
+ref_degree_of_table <- function(tt, n) {
+  a <- ref_anf(tt, n)
   if (!any(a[-1L] == 1L)) 0L else max(bit_count(which(a == 1L) - 1L))
 }
 
 # Distance to the nearest of the 2^(n+1) affine functions a.x + c.
-props_nonlinearity <- function(tt, n) {
+ref_nonlinearity <- function(tt, n) {
   x <- 0:(2^n - 1)
   distances <- vapply(x, function(a) {
     linear <- bit_count(bitwAnd(a, x)) %% 2L
@@ -32,7 +32,7 @@ props_nonlinearity <- function(tt, n) {
 
 # Largest t such that fixing any t of the inputs to any values leaves the
 # share of ones unchanged: the weight on every such subcube is wt / 2^t.
-props_correlation_immunity <- function(tt, n) {
+ref_correlation_immunity <- function(tt, n) {
   x <- 0:(2^n - 1)
   weight <- sum(tt)
   holds <- function(s) {
@@ -50,12 +50,12 @@ props_correlation_immunity <- function(tt, n) {
   t
 }
 
-props_resiliency <- function(tt, n) {
-  if (2 * sum(tt) == 2^n) props_correlation_immunity(tt, n) else -1L
+ref_resiliency <- function(tt, n) {
+  if (2 * sum(tt) == 2^n) ref_correlation_immunity(tt, n) else -1L
 }
 
 # Bent: every derivative f(x) + f(x + a), a != 0, is balanced.
-props_is_bent <- function(tt, n) {
+ref_is_bent <- function(tt, n) {
   if (n %% 2L != 0L) return(FALSE)
   x <- 0:(2^n - 1)
   all(vapply(x[-1L], function(a) 2 * sum(tt != tt[bitwXor(x, a) + 1L]) == 2^n, TRUE))
@@ -63,8 +63,8 @@ props_is_bent <- function(tt, n) {
 
 # The summary the native walshSummary gives, from the literal spectrum:
 # c(max |W|, W(0), largest t with W(u) = 0 for all u of weight 1..t).
-props_walsh_summary <- function(tt, n) {
-  w <- props_walsh(tt, n)
+ref_walsh_summary <- function(tt, n) {
+  w <- ref_walsh_sum(tt, n)
   weights <- bit_count(0:(2^n - 1))
   t <- 0L
   for (k in seq_len(n)) {
@@ -76,7 +76,7 @@ props_walsh_summary <- function(tt, n) {
 
 # Random 0/1 tables with some structure: plain random, balanced, and
 # functions with an affine part that makes them correlation immune.
-props_random_tables <- function(n, count) {
+random_resilient_tables <- function(n, count) {
   x <- 0:(2^n - 1)
   lapply(seq_len(count), function(i) {
     kind <- i %% 3L

@@ -1,6 +1,6 @@
 bf_table <- function(t, n) boolean_function(as.integer(t), n = n)
 
-ann_degree_of <- function(g) if (is.null(g)) NA_integer_ else algebraic_degree(g)
+degree_or_na <- function(g) if (is.null(g)) NA_integer_ else algebraic_degree(g)
 
 expect_annihilates <- function(f, g, label) {
   expect_true(inherits(g, "boolean_function") && length(g) == 1L, label = label)
@@ -14,7 +14,7 @@ expect_basis <- function(f, basis, degree, dimension, label) {
   if (length(basis) == 0L) return(invisible())
   tables <- t(vapply(seq_along(basis), function(i) truth_table(basis[i]), integer(2^n_vars(f))))
   if (length(basis) == 1L) tables <- matrix(tables, nrow = 1L)
-  expect_identical(ann_rank(tables), length(basis), label = label)
+  expect_identical(ref_rank(tables), length(basis), label = label)
   for (i in seq_along(basis)) {
     expect_identical(hamming_weight(f * basis[i]), 0L, label = label)
     expect_lte(algebraic_degree(basis[i]), degree, label = label)
@@ -24,7 +24,7 @@ expect_basis <- function(f, basis, degree, dimension, label) {
 test_that("the lowest annihilator and every space match all functions g for n <= 4", {
   set.seed(411)
   for (n in 0:4) {
-    all <- ann_all_functions(n)
+    all <- ref_all_functions(n)
     fs <- if (n <= 3) seq_len(2^(2^n)) else sample(2^(2^n), 40)
     for (i in fs) {
       t <- all$tables[i, ]
@@ -41,7 +41,7 @@ test_that("the lowest annihilator and every space match all functions g for n <=
       }
       for (e in 0:n) {
         h <- annihilator(f, degree = e)
-        expect_identical(ann_degree_of(h), if (!is.na(lowest) && lowest <= e) lowest else NA_integer_,
+        expect_identical(degree_or_na(h), if (!is.na(lowest) && lowest <= e) lowest else NA_integer_,
                          label = label)
         dimension <- log2(sum(kills & all$degrees <= e) + 1)
         expect_basis(f, annihilator_space(f, e), e, dimension, paste(label, "e =", e))
@@ -53,14 +53,14 @@ test_that("the lowest annihilator and every space match all functions g for n <=
 test_that("random functions of 5 to 8 variables match the plain kernel dimension", {
   set.seed(412)
   for (n in 5:8) {
-    for (t in ann_random_tables(n, 6)) {
+    for (t in random_balanced_tables(n, 6)) {
       f <- bf_table(t, n)
       label <- sprintf("n = %d, f = %s", n, to_hex(f))
       g <- annihilator(f)
       expect_annihilates(f, g, label)
-      expect_identical(algebraic_degree(g), ann_lowest_degree(t, n), label = label)
+      expect_identical(algebraic_degree(g), ref_lowest_annihilator_degree(t, n), label = label)
       for (e in unique(c(0L, 1L, (n + 1L) %/% 2L, algebraic_degree(g)))) {
-        expect_basis(f, annihilator_space(f, e), e, ann_space_dimension(t, n, e), paste(label, "e =", e))
+        expect_basis(f, annihilator_space(f, e), e, ref_space_dimension(t, n, e), paste(label, "e =", e))
       }
     }
   }
@@ -83,7 +83,7 @@ test_that("majority functions, 1 + x1...xn and the constants have their known an
     expect_identical(algebraic_degree(annihilator(bf_table(tied, n))),
                      as.integer(ceiling(n / 2) + (n %% 2 == 0)), label = paste("tied majority", n))
     if (n <= 8) {
-      expect_identical(algebraic_degree(annihilator(bf_table(tied, n))), ann_lowest_degree(tied, n))
+      expect_identical(algebraic_degree(annihilator(bf_table(tied, n))), ref_lowest_annihilator_degree(tied, n))
     }
   }
   for (n in 1:9) {
@@ -139,9 +139,9 @@ test_that("the fast immunity matches every g of degree below the immunity for n 
   set.seed(413)
   for (n in 0:5) {
     tables <- if (n <= 2) lapply(seq_len(2^(2^n)) - 1, function(i) as.integer(bitwAnd(i, 2^(seq_len(2^n) - 1)) != 0))
-              else ann_random_tables(n, 12)
+              else random_balanced_tables(n, 12)
     for (t in tables) {
-      expect_identical(fast_algebraic_immunity(bf_table(t, n)), ann_fast_immunity_enumerated(t, n),
+      expect_identical(fast_algebraic_immunity(bf_table(t, n)), ref_fast_immunity_enumerated(t, n),
                        label = sprintf("n = %d, f = %s", n, paste(t, collapse = "")))
     }
   }
@@ -150,8 +150,8 @@ test_that("the fast immunity matches every g of degree below the immunity for n 
 test_that("the fast immunity matches the product-and-degree definition for n = 6 to 8", {
   set.seed(414)
   for (n in 6:8) {
-    for (t in ann_random_tables(n, 4)) {
-      expect_identical(fast_algebraic_immunity(bf_table(t, n)), ann_fast_immunity_linear(t, n),
+    for (t in random_balanced_tables(n, 4)) {
+      expect_identical(fast_algebraic_immunity(bf_table(t, n)), ref_fast_immunity(t, n),
                        label = sprintf("n = %d", n))
     }
   }
@@ -165,7 +165,7 @@ test_that("the fast immunity of known functions", {
     x <- seq_len(2^n) - 1L
     t <- as.integer(vapply(x, ref_weight, 1L) > n / 2)
     value <- fast_algebraic_immunity(bf_table(t, n))
-    expect_identical(value, ann_fast_immunity_linear(t, n), label = paste("majority", n))
+    expect_identical(value, ref_fast_immunity(t, n), label = paste("majority", n))
     ai <- as.integer(ceiling(n / 2))
     expect_true(value >= ai && value <= 2L * ai)
   }
@@ -174,7 +174,7 @@ test_that("the fast immunity of known functions", {
 test_that("the memory budget stops a system too large, with a classed error", {
   set.seed(415)
   f <- random_boolean_function(12, balanced = TRUE)
-  ann_with_options(list(vantrix.immunity_memory = 1e4), {
+  with_options(list(vantrix.immunity_memory = 1e4), {
     expect_error(annihilator(f), class = "vantrix_error_budget")
     expect_error(annihilator_space(f, 6), class = "vantrix_error_budget")
     expect_error(fast_algebraic_immunity(f), class = "vantrix_error_budget")
@@ -187,16 +187,16 @@ test_that("the reduced kernel survives the path where the first equations leave 
   # With no slack the first rank test takes exactly as many equations as
   # unknowns, so the kernel is often cut down by the rest.
   set.seed(416)
-  ann_with_options(list(vantrix.immunity_slack = 0), {
+  with_options(list(vantrix.immunity_slack = 0), {
     for (n in 5:8) {
-      for (t in ann_random_tables(n, 4)) {
+      for (t in random_balanced_tables(n, 4)) {
         f <- bf_table(t, n)
         g <- annihilator(f)
         expect_annihilates(f, g, paste("n =", n))
-        expect_identical(algebraic_degree(g), ann_lowest_degree(t, n))
+        expect_identical(algebraic_degree(g), ref_lowest_annihilator_degree(t, n))
         e <- (n + 1L) %/% 2L
-        expect_basis(f, annihilator_space(f, e), e, ann_space_dimension(t, n, e), paste("n =", n))
-        expect_identical(fast_algebraic_immunity(f), ann_fast_immunity_linear(t, n))
+        expect_basis(f, annihilator_space(f, e), e, ref_space_dimension(t, n, e), paste("n =", n))
+        expect_identical(fast_algebraic_immunity(f), ref_fast_immunity(t, n))
       }
     }
   })

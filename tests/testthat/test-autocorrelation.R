@@ -1,38 +1,37 @@
-fn <- function(tt) boolean_function(as.integer(tt))
 
 # The properties read from the Walsh spectrum and the autocorrelation of f
 # (table tt), each against its definition.
 expect_spectral_family <- function(f, tt, n, label) {
-  d <- acref_autocorrelation(tt, n)
+  d <- ref_autocorrelation(tt, n)
   expect_identical(autocorrelation(f), d, label = label)
-  expect_identical(absolute_indicator(f), acref_absolute_indicator(tt, n), label = label)
-  expect_identical(sum_of_squares_indicator(f), acref_sum_of_squares(tt, n), label = label)
-  expect_identical(propagation_criterion(f), acref_propagation(tt, n), label = label)
-  expect_identical(absolute_autocorrelation(f), acref_distribution(d), label = label)
-  expect_identical(absolute_walsh_spectrum(f), acref_distribution(acref_walsh(tt, n)), label = label)
-  expect_identical(linear_structures(f), acref_linear_structures(tt, n), label = label)
-  expect_identical(is_plateaued(f), acref_is_plateaued(tt, n), label = label)
-  expect_identical(is_near_bent(f), acref_is_near_bent(tt, n), label = label)
+  expect_identical(absolute_indicator(f), ref_absolute_indicator(tt, n), label = label)
+  expect_identical(sum_of_squares_indicator(f), ref_sum_of_squares(tt, n), label = label)
+  expect_identical(propagation_criterion(f), ref_propagation(tt, n), label = label)
+  expect_identical(absolute_autocorrelation(f), ref_distribution(d), label = label)
+  expect_identical(absolute_walsh_spectrum(f), ref_distribution(ref_walsh_sum(tt, n)), label = label)
+  expect_identical(linear_structures(f), ref_linear_structures(tt, n), label = label)
+  expect_identical(is_plateaued(f), ref_is_plateaued(tt, n), label = label)
+  expect_identical(is_near_bent(f), ref_is_near_bent(tt, n), label = label)
 }
 
 test_that("every autocorrelation property matches its definition for n = 0 to 8", {
   set.seed(20240611)
   for (n in 0:8) {
-    for (kind in names(tables <- acref_random_tables(n))) {
+    for (kind in names(tables <- random_tables_of_each_kind(n))) {
       tt <- tables[[kind]]
       f <- fn(tt)
       label <- sprintf("%s function, n = %d", kind, n)
       expect_spectral_family(f, tt, n, label)
-      ls <- acref_linear_structures(tt, n)
+      ls <- ref_linear_structures(tt, n)
       expect_identical(has_linear_structure(f), nrow(ls) > 1L, label = label)
-      x <- acref_inputs(n)
+      x <- ref_inputs(n)
       expect_identical(is_linear_structure(f, rev(x)), rev(x %in% ls$direction), label = label)
-      expect_identical(is_affine(f), acref_is_affine(tt, n), label = label)
-      expect_identical(is_symmetric(f), acref_is_symmetric(tt, n), label = label)
+      expect_identical(is_affine(f), ref_is_affine(tt, n), label = label)
+      expect_identical(is_symmetric(f), ref_is_symmetric(tt, n), label = label)
       directions <- if (n <= 4) x else unique(c(0, 1, 2^n - 1, 63, 64, 2^(n - 1), sample(x, 6)))
       directions <- directions[directions < 2^n]
       for (a in directions) {
-        expect_identical(truth_table(derivative(f, a)), acref_derivative(tt, n, a),
+        expect_identical(truth_table(derivative(f, a)), ref_derivative(tt, n, a),
                          label = sprintf("%s, direction %d", label, a))
       }
     }
@@ -43,7 +42,7 @@ test_that("over a vector each scalar property is its definition, element by elem
   # Mixed sizes, a missing element, more elements than one native block and
   # chunks shorter than the vector: no value may land on another element.
   set.seed(32)
-  tables <- unlist(lapply(0:8, acref_random_tables), recursive = FALSE)
+  tables <- unlist(lapply(0:8, random_tables_of_each_kind), recursive = FALSE)
   tables <- c(tables, lapply(1:600, function(i) sample(0:1, 2^sample(0:4, 1), replace = TRUE)))
   ns <- as.integer(round(log2(lengths(tables))))
   f <- c(boolean_function(tables[1:10]), NA, boolean_function(tables[-(1:10)]))
@@ -52,16 +51,16 @@ test_that("over a vector each scalar property is its definition, element by elem
   }
   old <- options(vantrix.chunk_size = 97)
   on.exit(options(old))
-  expect_identical(absolute_indicator(f), expected(acref_absolute_indicator, 1L))
-  expect_identical(sum_of_squares_indicator(f), expected(acref_sum_of_squares, 1))
-  expect_identical(propagation_criterion(f), expected(acref_propagation, 1L))
+  expect_identical(absolute_indicator(f), expected(ref_absolute_indicator, 1L))
+  expect_identical(sum_of_squares_indicator(f), expected(ref_sum_of_squares, 1))
+  expect_identical(propagation_criterion(f), expected(ref_propagation, 1L))
   expect_identical(has_linear_structure(f),
-                   expected(function(t, n) nrow(acref_linear_structures(t, n)) > 1L, TRUE))
-  expect_identical(is_plateaued(f), expected(acref_is_plateaued, TRUE))
-  expect_identical(is_near_bent(f), expected(acref_is_near_bent, TRUE))
-  expect_identical(is_affine(f), expected(acref_is_affine, TRUE))
-  expect_identical(is_symmetric(f), expected(acref_is_symmetric, TRUE))
-  expect_identical(fast_algebraic_immunity(f), expected(ann_fast_immunity_linear, 1L))
+                   expected(function(t, n) nrow(ref_linear_structures(t, n)) > 1L, TRUE))
+  expect_identical(is_plateaued(f), expected(ref_is_plateaued, TRUE))
+  expect_identical(is_near_bent(f), expected(ref_is_near_bent, TRUE))
+  expect_identical(is_affine(f), expected(ref_is_affine, TRUE))
+  expect_identical(is_symmetric(f), expected(ref_is_symmetric, TRUE))
+  expect_identical(fast_algebraic_immunity(f), expected(ref_fast_immunity, 1L))
   profile <- crypto_profile(f)
   expect_identical(profile$absolute_indicator, absolute_indicator(f))
   expect_identical(profile$has_linear_structure, has_linear_structure(f))
@@ -79,36 +78,36 @@ test_that("over a vector each per-function property is its definition, element b
                                               list(NULL), after = 5)
   old <- options(vantrix.chunk_size = 7)
   on.exit(options(old))
-  expect_identical(autocorrelation(f), per_element(acref_autocorrelation))
-  expect_identical(absolute_autocorrelation(f), per_element(function(t, n) acref_distribution(acref_autocorrelation(t, n))))
-  expect_identical(absolute_walsh_spectrum(f), per_element(function(t, n) acref_distribution(acref_walsh(t, n))))
-  expect_identical(linear_structures(f), per_element(acref_linear_structures))
+  expect_identical(autocorrelation(f), per_element(ref_autocorrelation))
+  expect_identical(absolute_autocorrelation(f), per_element(function(t, n) ref_distribution(ref_autocorrelation(t, n))))
+  expect_identical(absolute_walsh_spectrum(f), per_element(function(t, n) ref_distribution(ref_walsh_sum(t, n))))
+  expect_identical(linear_structures(f), per_element(ref_linear_structures))
   # Directions must be inputs of every element: 0 only, with n = 0 among them.
   expect_identical(is_linear_structure(f, 0), per_element(function(t, n) TRUE))
   wide <- which(lengths(tables) >= 2)
   g <- boolean_function(tables[wide])
   expect_identical(is_linear_structure(g, c(1, 0)), lapply(wide, function(i) {
-    c(1, 0) %in% acref_linear_structures(tables[[i]], ns[i])$direction
+    c(1, 0) %in% ref_linear_structures(tables[[i]], ns[i])$direction
   }))
-  expect_identical(truth_table(derivative(g, 1)), lapply(wide, function(i) acref_derivative(tables[[i]], ns[i], 1)))
+  expect_identical(truth_table(derivative(g, 1)), lapply(wide, function(i) ref_derivative(tables[[i]], ns[i], 1)))
   expect_identical(is.na(derivative(f, 0)), is.na(f))
   # The literal code of RM(2, n) is listed whole: n <= 5 only.
   few <- which(ns <= 5)
   h <- c(boolean_function(tables[few]), NA)
   expect_identical(nonlinearity(h, order = 2),
-                   c(vapply(few, function(i) acref_nonlinearity(tables[[i]], ns[i], 2L), 1L), NA))
+                   c(vapply(few, function(i) ref_nonlinearity_of_order(tables[[i]], ns[i], 2L), 1L), NA))
   lowest <- annihilator(f)
   expect_null(lowest[[6]])
   degrees <- vapply(lowest[-6], function(g) if (is.null(g)) NA_integer_ else algebraic_degree(g), 1L)
   expect_identical(degrees, vapply(seq_along(tables), function(i) {
-    if (all(tables[[i]] == 1L)) NA_integer_ else ann_lowest_degree(tables[[i]], ns[i])
+    if (all(tables[[i]] == 1L)) NA_integer_ else ref_lowest_annihilator_degree(tables[[i]], ns[i])
   }, 1L))
 })
 
 test_that("symmetry is refused by a single change at every weight", {
   set.seed(7)
   for (n in c(3, 6, 7, 9)) {
-    w <- bit_count(acref_inputs(n))
+    w <- bit_count(ref_inputs(n))
     tt <- sample(0:1, n + 1, replace = TRUE)[w + 1L]
     expect_true(is_symmetric(fn(tt)))
     for (k in 0:n) {
@@ -219,8 +218,8 @@ test_that("both kernel sets fold every run length the spectra come in (n = 0 to 
   set.seed(20241222)
   for_each_kernel_set(function(set) {
     for (n in 0:10) {
-      tables <- acref_random_tables(n)
-      if (n >= 2) tables$planted <- acref_planted_structures(n)$table
+      tables <- random_tables_of_each_kind(n)
+      if (n >= 2) tables$planted <- random_planted_structures(n)$table
       for (kind in names(tables)) {
         tt <- tables[[kind]]
         f <- fn(tt)
@@ -236,7 +235,7 @@ test_that("both kernel sets agree past the cached blocks of both transforms (n =
   # n = 19 the rows of the Walsh transform's last pass are shorter than 256.
   set.seed(31)
   for (n in test_sizes(19:21)) {
-    planted <- acref_planted_structures(n)
+    planted <- random_planted_structures(n)
     f <- fn(planted$table)
     directions <- c(1, 2^n - 1, 2^18 + 7, planted$directions, sample(2^n - 1, 2))
     for_each_kernel_set(function(set) {
@@ -246,8 +245,8 @@ test_that("both kernel sets agree past the cached blocks of both transforms (n =
       expect_identical(sum(as.double(d)), as.double(w[1])^2, label = label)
       expect_identical(sum_of_squares_indicator(f), sum(as.double(d)^2), label = label)
       expect_identical(absolute_indicator(f), max(abs(d[-1])), label = label)
-      expect_identical(absolute_autocorrelation(f), acref_distribution(d), label = label)
-      expect_identical(absolute_walsh_spectrum(f), acref_distribution(w), label = label)
+      expect_identical(absolute_autocorrelation(f), ref_distribution(d), label = label)
+      expect_identical(absolute_walsh_spectrum(f), ref_distribution(w), label = label)
       m <- abs(w)
       expect_identical(is_plateaued(f), length(unique(m[m != 0])) == 1L, label = label)
       for (a in directions) {
@@ -274,7 +273,7 @@ test_that("every Delta transforms back to W^2 past the first blocks (n = 17 to 2
     w <- walsh_spectrum(f)
     for_each_kernel_set(function(set) {
       d <- autocorrelation(f)
-      expect_identical(acref_hadamard(as.double(d)), as.double(w)^2,
+      expect_identical(ref_hadamard(as.double(d)), as.double(w)^2,
                        label = sprintf("%s set, n = %d", set, n))
     })
   }
@@ -300,11 +299,11 @@ test_that("the sum of squares stays exact past 2^53 in both kernel sets", {
     n <- case$n
     k <- 6
     f <- fn(rep(case$g, 2^(n - k)))
-    expected <- 2^(3 * (n - k)) * acref_sum_of_squares(case$g, k)
+    expected <- 2^(3 * (n - k)) * ref_sum_of_squares(case$g, k)
     for_each_kernel_set(function(set) {
       label <- sprintf("%s set, n = %d", set, n)
       expect_identical(sum_of_squares_indicator(f), expected, label = label)
-      expect_identical(is_plateaued(f), acref_is_plateaued(case$g, k), label = label)
+      expect_identical(is_plateaued(f), ref_is_plateaued(case$g, k), label = label)
     })
   }
   expect_gt(expected, 2^53)
@@ -325,17 +324,17 @@ test_that("the spectra asked for together are each as asked for alone", {
                 near_bent = is_near_bent, affine = is_affine)
   bit <- function(x, i) bitwAnd(bitwShiftR(x, i), 1L)
   quadratic <- function(n) {
-    x <- acref_inputs(n)
+    x <- ref_inputs(n)
     Reduce(bitwXor, lapply(seq_len(n %/% 2), function(k) bit(x, 2 * k - 2) * bit(x, 2 * k - 1)), 0L * x)
   }
   summary <- c("max_walsh", "walsh_zero", "correlation_order", "nonlinearity", "bent")
   set.seed(45)
   for (n in test_sizes(c(0:7, 12, 19, 22))) {
-    x <- acref_inputs(n)
+    x <- ref_inputs(n)
     affine <- if (n >= 2) bitwXor(bit(x, 0), bit(x, n - 1)) else 0L * x
     parity <- Reduce(bitwXor, lapply(seq_len(n) - 1L, function(i) bit(x, i)), 0L * x)
     fs <- c(random_boolean_function(n), fn(quadratic(n)), fn(affine), fn(parity),
-            if (n >= 2) fn(acref_planted_structures(n)$table))
+            if (n >= 2) fn(random_planted_structures(n)$table))
     for_each_kernel_set(function(set) {
       together <- vantrix:::profile_values(fs, c(names(alone), summary), "spectra")
       for (column in names(alone)) {

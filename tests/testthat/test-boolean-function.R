@@ -57,8 +57,8 @@ test_that("the ANF and its text agree with a literal Moebius transform", {
   set.seed(12)
   for (n in 0:7) {
     f <- random_function(n)
-    expect_identical(anf(f), props_anf(truth_table(f), n))
-    expect_identical(truth_table(from_anf(props_anf(truth_table(f), n))), truth_table(f))
+    expect_identical(anf(f), ref_anf(truth_table(f), n))
+    expect_identical(truth_table(from_anf(ref_anf(truth_table(f), n))), truth_table(f))
   }
 })
 

@@ -1,14 +1,13 @@
-fn <- function(tt) boolean_function(as.integer(tt))
 
 test_that("the nonlinearity of every order matches every codeword for n <= 4", {
   set.seed(5)
   for (n in 0:4) {
-    codes <- lapply(0:n, function(r) acref_reed_muller(n, r))
-    for (kind in names(tables <- acref_random_tables(n))) {
+    codes <- lapply(0:n, function(r) ref_reed_muller(n, r))
+    for (kind in names(tables <- random_tables_of_each_kind(n))) {
       tt <- tables[[kind]]
       for (r in 0:n) {
         expect_identical(nonlinearity_of_order(fn(tt), r),
-                         acref_nonlinearity(tt, n, r, codes[[r + 1L]]),
+                         ref_nonlinearity_of_order(tt, n, r, codes[[r + 1L]]),
                          label = sprintf("%s function, n = %d, order %d", kind, n, r))
       }
       expect_identical(nonlinearity_of_order(fn(tt), n + 3), 0L)
@@ -18,12 +17,12 @@ test_that("the nonlinearity of every order matches every codeword for n <= 4", {
 
 test_that("the nonlinearity of order 2 matches every codeword at n = 5", {
   set.seed(6)
-  code <- acref_reed_muller(5, 2)
-  tables <- c(acref_random_tables(5), acref_random_tables(5),
+  code <- ref_reed_muller(5, 2)
+  tables <- c(random_tables_of_each_kind(5), random_tables_of_each_kind(5),
               list(cubic = truth_table(from_polynomial("x1x2x3 + x4x5"))))
   for (i in seq_along(tables)) {
     expect_identical(nonlinearity_of_order(fn(tables[[i]]), 2),
-                     acref_nonlinearity(tables[[i]], 5, 2, code),
+                     ref_nonlinearity_of_order(tables[[i]], 5, 2, code),
                      label = sprintf("%s function", names(tables)[i]))
   }
 })
@@ -38,7 +37,7 @@ test_that("searches beyond the references are invariant under the code and monot
     f <- random_boolean_function(n)
     d <- nonlinearity_of_order(f, r)
     # Adding a random function of degree <= r moves f within its coset.
-    x <- acref_inputs(n)
+    x <- ref_inputs(n)
     masks <- x[bit_count(x) <= r]
     pick <- masks[sample(length(masks), min(length(masks), 12L))]
     p <- Reduce(bitwXor, lapply(pick, function(m) as.integer(bitwAnd(x, m) == m)), integer(2^n))

@@ -36,7 +36,7 @@ test_that("crypto_profile gives one row a function and one typed column a proper
 
 test_that("each profile column is the property function of the same name", {
   set.seed(31)
-  fs <- lapply(c(0:8, 3, 6), function(n) boolean_function(props_random_tables(n, 3)[[1 + n %% 3]]))
+  fs <- lapply(c(0:8, 3, 6), function(n) boolean_function(random_resilient_tables(n, 3)[[1 + n %% 3]]))
   p <- crypto_profile(fs)
   expect_identical(p$n, vapply(fs, n_vars, 1L))
   expect_identical(p$weight, vapply(fs, hamming_weight, 1L))

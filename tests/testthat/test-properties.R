@@ -61,17 +61,17 @@ test_that("known functions have their known algebraic immunity", {
 test_that("every property agrees with its literal definition on random functions", {
   set.seed(21)
   for (n in 0:7) {
-    for (tt in props_random_tables(n, 6)) {
+    for (tt in random_resilient_tables(n, 6)) {
       f <- boolean_function(tt)
       label <- sprintf("n = %d, %s", n, to_hex(f))
       expect_identical(hamming_weight(f), sum(tt), label = label)
       expect_identical(is_balanced(f), 2 * sum(tt) == 2^n, label = label)
-      expect_identical(algebraic_degree(f), props_degree(tt, n), label = label)
-      expect_identical(nonlinearity(f), props_nonlinearity(tt, n), label = label)
-      expect_identical(correlation_immunity(f), props_correlation_immunity(tt, n), label = label)
-      expect_identical(resiliency(f), props_resiliency(tt, n), label = label)
-      expect_identical(is_bent(f), props_is_bent(tt, n), label = label)
-      expect_identical(walsh_spectrum(f), props_walsh(tt, n), label = label)
+      expect_identical(algebraic_degree(f), ref_degree_of_table(tt, n), label = label)
+      expect_identical(nonlinearity(f), ref_nonlinearity(tt, n), label = label)
+      expect_identical(correlation_immunity(f), ref_correlation_immunity(tt, n), label = label)
+      expect_identical(resiliency(f), ref_resiliency(tt, n), label = label)
+      expect_identical(is_bent(f), ref_is_bent(tt, n), label = label)
+      expect_identical(walsh_spectrum(f), ref_walsh_sum(tt, n), label = label)
     }
   }
 })
@@ -109,15 +109,15 @@ test_that("the spectrum summary routine matches a literal spectrum, odd entries 
         tt[at] <- sample(odd, length(at), replace = TRUE)
       }
       expect_identical(.Call("walshSummary", tt, n, PACKAGE = "vantrix"),
-                       as.integer(props_walsh_summary(tt, n)), label = sprintf("n = %d", n))
+                       as.integer(ref_walsh_summary(tt, n)), label = sprintf("n = %d", n))
     }
   }
   # Entries past 2^n are not read; doubles and a longer n vector are coerced.
   tt <- c(sample(0:1, 64, replace = TRUE), NA, 5L)
   expect_identical(.Call("walshSummary", tt, c(6, 99), PACKAGE = "vantrix"),
-                   as.integer(props_walsh_summary(tt, 6L)))
+                   as.integer(ref_walsh_summary(tt, 6L)))
   expect_identical(.Call("walshSummary", as.double(tt[1:64]), 6L, PACKAGE = "vantrix"),
-                   as.integer(props_walsh_summary(tt, 6L)))
+                   as.integer(ref_walsh_summary(tt, 6L)))
 })
 
 test_that("the spectrum summary finds a lone coefficient wherever it lies", {
@@ -148,7 +148,7 @@ test_that("the spectrum summary routine refuses what it cannot read", {
 test_that("the properties obey Parseval, their bounds, and complementation", {
   set.seed(24)
   for (n in 1:10) {
-    for (tt in props_random_tables(n, 4)) {
+    for (tt in random_resilient_tables(n, 4)) {
       f <- boolean_function(tt)
       w <- walsh_spectrum(f)
       label <- sprintf("n = %d, %s", n, to_hex(f))
@@ -177,7 +177,7 @@ test_that("the properties obey Parseval, their bounds, and complementation", {
 test_that("the algebraic immunity stays within its bounds and under complement", {
   set.seed(25)
   for (n in 0:9) {
-    for (tt in props_random_tables(n, 3)) {
+    for (tt in random_resilient_tables(n, 3)) {
       f <- boolean_function(tt)
       ai <- algebraic_immunity(f)
       expect_true(ai >= 0L && ai <= ceiling(n / 2) && ai <= algebraic_degree(f))

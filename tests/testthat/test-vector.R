@@ -60,18 +60,18 @@ test_that("constructors take character vectors, lists and matrices", {
 test_that("the batch path agrees with the literal definitions on random vectors of every n to 10", {
   set.seed(71)
   for (n in 0:10) {
-    tables <- props_random_tables(n, 8)
+    tables <- random_resilient_tables(n, 8)
     f <- boolean_function(tables)
     expect_identical(hamming_weight(f), vapply(tables, function(t) as.integer(sum(t)), 1L))
-    expect_identical(algebraic_degree(f), vapply(tables, props_degree, 1L, n = n))
-    expect_identical(nonlinearity(f), vapply(tables, props_nonlinearity, 1L, n = n))
-    expect_identical(correlation_immunity(f), vapply(tables, props_correlation_immunity, 1L, n = n))
-    expect_identical(is_bent(f), vapply(tables, props_is_bent, TRUE, n = n))
+    expect_identical(algebraic_degree(f), vapply(tables, ref_degree_of_table, 1L, n = n))
+    expect_identical(nonlinearity(f), vapply(tables, ref_nonlinearity, 1L, n = n))
+    expect_identical(correlation_immunity(f), vapply(tables, ref_correlation_immunity, 1L, n = n))
+    expect_identical(is_bent(f), vapply(tables, ref_is_bent, TRUE, n = n))
     if (n <= 8) {
       expect_identical(algebraic_immunity(f),
                        vapply(tables, function(t) ref_algebraic_immunity(t, n), 1L))
     }
-    expect_identical(walsh_spectrum(f), lapply(tables, props_walsh, n = n))
+    expect_identical(walsh_spectrum(f), lapply(tables, ref_walsh_sum, n = n))
   }
 })
 
@@ -145,14 +145,14 @@ test_that("both kernel sets give every batch property of the plain definitions o
   }
   set.seed(76)
   for (n in 0:10) {
-    tables <- if (n == 0) props_random_tables(0, 4) else c(props_random_tables(n, 12), structured(n, 12))
+    tables <- if (n == 0) random_resilient_tables(0, 4) else c(random_resilient_tables(n, 12), structured(n, 12))
     f <- boolean_function(tables)
     expected <- list(
       weight = vapply(tables, function(t) as.integer(sum(t)), 1L),
-      degree = vapply(tables, props_degree, 1L, n = n),
-      nonlinearity = vapply(tables, props_nonlinearity, 1L, n = n),
-      correlation = vapply(tables, props_correlation_immunity, 1L, n = n),
-      bent = vapply(tables, props_is_bent, TRUE, n = n),
+      degree = vapply(tables, ref_degree_of_table, 1L, n = n),
+      nonlinearity = vapply(tables, ref_nonlinearity, 1L, n = n),
+      correlation = vapply(tables, ref_correlation_immunity, 1L, n = n),
+      bent = vapply(tables, ref_is_bent, TRUE, n = n),
       immunity = vapply(tables, function(t) native("algebraicImmunity", t, n), 1L)
     )
     for_each_kernel_set(function(set) {
