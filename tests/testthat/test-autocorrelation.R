@@ -1,4 +1,3 @@
-
 # The properties read from the Walsh spectrum and the autocorrelation of f
 # (table tt), each against its definition.
 expect_spectral_family <- function(f, tt, n, label) {

@@ -1,4 +1,3 @@
-
 test_that("the nonlinearity of every order matches every codeword for n <= 4", {
   set.seed(5)
   for (n in 0:4) {
