@@ -35,10 +35,14 @@ Degree make_degree(int n, int e) {
   return d;
 }
 
-// The tables of n variables for every degree e up to ceil(n / 2).
-std::vector<Degree> tables_of(int n) {
-  std::vector<Degree> t;
-  for (int e = 0; e <= (n + 1) / 2; ++e) t.push_back(make_degree(n, e));
+// The tables of n variables for every degree e up to ceil(n / 2) <= 5.
+struct Tables {
+  Degree by_degree[6];
+};
+
+Tables tables_of(int n) {
+  Tables t;
+  for (int e = 0; e <= (n + 1) / 2; ++e) t.by_degree[e] = make_degree(n, e);
   return t;
 }
 
@@ -50,17 +54,17 @@ std::vector<Degree> tables_of(int n) {
 // call_once.
 const Degree& degree_table(int n, int e) {
   switch (n) {
-    case 0: { static const std::vector<Degree> t = tables_of(0); return t[e]; }
-    case 1: { static const std::vector<Degree> t = tables_of(1); return t[e]; }
-    case 2: { static const std::vector<Degree> t = tables_of(2); return t[e]; }
-    case 3: { static const std::vector<Degree> t = tables_of(3); return t[e]; }
-    case 4: { static const std::vector<Degree> t = tables_of(4); return t[e]; }
-    case 5: { static const std::vector<Degree> t = tables_of(5); return t[e]; }
-    case 6: { static const std::vector<Degree> t = tables_of(6); return t[e]; }
-    case 7: { static const std::vector<Degree> t = tables_of(7); return t[e]; }
-    case 8: { static const std::vector<Degree> t = tables_of(8); return t[e]; }
-    case 9: { static const std::vector<Degree> t = tables_of(9); return t[e]; }
-    default: { static const std::vector<Degree> t = tables_of(10); return t[e]; }
+    case 0: { static const Tables t = tables_of(0); return t.by_degree[e]; }
+    case 1: { static const Tables t = tables_of(1); return t.by_degree[e]; }
+    case 2: { static const Tables t = tables_of(2); return t.by_degree[e]; }
+    case 3: { static const Tables t = tables_of(3); return t.by_degree[e]; }
+    case 4: { static const Tables t = tables_of(4); return t.by_degree[e]; }
+    case 5: { static const Tables t = tables_of(5); return t.by_degree[e]; }
+    case 6: { static const Tables t = tables_of(6); return t.by_degree[e]; }
+    case 7: { static const Tables t = tables_of(7); return t.by_degree[e]; }
+    case 8: { static const Tables t = tables_of(8); return t.by_degree[e]; }
+    case 9: { static const Tables t = tables_of(9); return t.by_degree[e]; }
+    default: { static const Tables t = tables_of(10); return t.by_degree[e]; }
   }
 }
 
