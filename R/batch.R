@@ -31,10 +31,7 @@ no_progress <- function(...) NULL
 map_chunks <- function(f, worker, ...) {
   len <- fn_count(f)
   size <- chunk_size()
-  # A single chunk has no steps worth reporting, and a progressor costs
-  # more than a property of one small function.
-  if (len <= size) return(list(worker(f, ..., progress = no_progress, range = NULL, into = NULL)))
-  starts <- seq.int(1L, len, by = size)
+  starts <- if (len > 0L) seq.int(1L, len, by = size) else 1L
   progress <- progressr::progressor(steps = length(starts))
   if (length(starts) > 1L && use_workers()) {
     pieces <- lapply(starts, function(s) vctrs::vec_slice(f, s:min(len, s + size - 1L)))
@@ -92,10 +89,19 @@ native_chunk <- function(f, routine, arg, progress, range = NULL, into = NULL) {
   values
 }
 
+# What `routine` gives for f, one native call a chunk: the list that
+# map_chunks() returns. A vector of one chunk goes straight to its routine:
+# it has no steps worth reporting, and a progressor and the map cost as much
+# again as a property of one small function.
+native_chunks <- function(f, routine, arg) {
+  if (fn_count(f) <= chunk_size()) return(list(native_chunk(f, routine, arg, no_progress)))
+  map_chunks(f, native_chunk, routine = routine, arg = arg)
+}
+
 # The values of `routine` (see native_chunk()) for every element of f, from
 # one native call a chunk: a vector or a list as long as f.
 function_values <- function(f, routine, arg = NULL) {
-  chunks <- map_chunks(f, native_chunk, routine = routine, arg = arg)
+  chunks <- native_chunks(f, routine, arg)
   if (length(chunks) == 1L) chunks[[1L]] else do.call(c, unname(chunks))
 }
 
@@ -113,10 +119,7 @@ per_function_values <- function(f, routine, arg = NULL) single_or_list(f, functi
 # one native pass a chunk.
 profile_values <- function(f, columns, routine = "profile") {
   codes <- .subset2(batch_columns(), routine)[columns]
-  # A vector of one chunk goes straight to its routine: map_chunks() costs
-  # as much again as a property of one small function.
-  chunks <- if (fn_count(f) <= chunk_size()) list(native_chunk(f, routine, codes, no_progress)) else
-    map_chunks(f, native_chunk, routine = routine, arg = codes)
+  chunks <- native_chunks(f, routine, codes)
   values <- if (length(chunks) == 1L) {
     chunks[[1L]]
   } else {
