@@ -18,6 +18,7 @@ SEXP multiply(SEXP, SEXP, SEXP);
 SEXP walshSummary(SEXP, SEXP);
 SEXP simdPath(SEXP);
 SEXP immunityDirect(SEXP, SEXP);
+SEXP transformLayout(SEXP, SEXP);
 SEXP functionProfile(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP functionSpectra(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP compactFunctions(SEXP, SEXP);

@@ -17,10 +17,12 @@ const R_CallMethodDef callMethods[] = {
     {"add", reinterpret_cast<DL_FUNC>(&add), 3},
     {"multiply", reinterpret_cast<DL_FUNC>(&multiply), 3},
     {"walshSummary", reinterpret_cast<DL_FUNC>(&walshSummary), 2},
-    // Test hooks, not part of the API: the kernel set in use, and the plain
-    // immunity solver the reduced one is checked against.
+    // Test hooks, not part of the API: the kernel set in use, the plain
+    // immunity solver the reduced one is checked against, and where the
+    // transforms' regions start.
     {"simdPath", reinterpret_cast<DL_FUNC>(&simdPath), 1},
     {"immunityDirect", reinterpret_cast<DL_FUNC>(&immunityDirect), 2},
+    {"transformLayout", reinterpret_cast<DL_FUNC>(&transformLayout), 2},
     // Vectors of functions in packed words.
     {"functionProfile", reinterpret_cast<DL_FUNC>(&functionProfile), 5},
     {"functionSpectra", reinterpret_cast<DL_FUNC>(&functionSpectra), 5},

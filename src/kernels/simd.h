@@ -62,6 +62,34 @@ struct Kernels {
                          const uint64_t* m, uint64_t* next, uint64_t* const* x, uint64_t* scratch);
 };
 
+// Where the 32-bit transforms' regions and staged regions start (their
+// logs: regions of up to 2^region_log entries, staged past 2^staged_log;
+// see simd/int_transform.h). Only the tests change them, through
+// set_transform_layout(), so that the paths of tables beyond the caches run
+// at small n under the sanitizers; every transform reads them once, as it
+// starts, and any layout gives the same results.
+struct TransformLayout {
+  int region_log;
+  int staged_log;
+};
+inline constexpr TransformLayout kTransformLayout{21, 22};
+
+inline std::atomic<int>& layout_word(int which) {
+  static std::atomic<int> words[2] = {{kTransformLayout.region_log}, {kTransformLayout.staged_log}};
+  return words[which];
+}
+
+inline TransformLayout transform_layout() {
+  return TransformLayout{layout_word(0).load(std::memory_order_relaxed), layout_word(1).load(std::memory_order_relaxed)};
+}
+
+// region_log from 19 to 21 (the tile passes were written for regions of at
+// least 2^19 entries), staged_log from 16 to 22.
+inline void set_transform_layout(TransformLayout layout) {
+  layout_word(0).store(layout.region_log, std::memory_order_relaxed);
+  layout_word(1).store(layout.staged_log, std::memory_order_relaxed);
+}
+
 // Each filled once, by simd/kernel_table.h in its set's unit.
 extern const Kernels kPortableKernels;
 #if VANTRIX_HAVE_AVX2_PATH

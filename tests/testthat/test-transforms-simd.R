@@ -235,3 +235,28 @@ test_that("the summary folded in the last pass matches the literal spectrum's", 
     }
   }
 })
+
+test_that("the staged regions give the default layout's answers where they start at small n", {
+  # With regions of 2^19 and staging past 2^16, tables of 2^18 .. 2^22
+  # entries take the paths of 2^23 and more: every region built in the
+  # place of the last, its last levels stored to its own place, the tile
+  # passes above the regions, and at n = 23 the regions of twice the size.
+  # Every result must be the one the default layout gives.
+  on.exit(native("transformLayout", NULL, NULL))
+  set.seed(605)
+  for (n in test_sizes(18:23)) {
+    x <- random_table(n, 0.001)
+    bits <- as.integer(!is.na(x) & x != 0L)
+    f <- fn(bits)
+    run <- function() list(walsh = native("walshTransform", x, n), mobius = native("mobiusTransform", x, n),
+                           mobius_bits = native("mobiusTransform", bits, n), nonlinearity = nonlinearity(f),
+                           spectrum = walsh_spectrum(f), autocorrelation = autocorrelation(f))
+    expected <- run()
+    staged <- for_each_kernel_set(function(set) {
+      expect_identical(native("transformLayout", 19L, 16L), c(19L, 16L))
+      on.exit(native("transformLayout", NULL, NULL))
+      run()
+    })
+    for (set in names(staged)) expect_identical(staged[[set]], expected, info = sprintf("n = %d, %s set", n, set))
+  }
+})

@@ -52,7 +52,7 @@ namespace VX_NS {
 // blocks, two passes of three (the Walsh transform's first one being the
 // widening); at n = 25 regions of 2^22 (see int_transform()), which leave
 // the high levels a single pass.
-// Tables of more than 2^kStagedLog entries (16 MiB: with their input they
+// Tables of more than 2^22 entries (16 MiB: with their input they
 // no longer fit in L3) build every region in the place of the last one,
 // whose lines then stay cached from one region to the next, and the
 // region's last three levels store it to its own place past the caches:
@@ -65,8 +65,8 @@ namespace VX_NS {
 // and each run handed to a fold 128 coefficients long.
 constexpr int kWholeLog = 17;
 constexpr int kBlockLog = 15;
-constexpr int kRegionLog = 21;
-constexpr int kStagedLog = 22;
+// The region and staged sizes (2^21 and 2^22) are kTransformLayout's
+// (simd.h), which the tests may change.
 constexpr int kMaxHigh = 8;
 // The Walsh first pass's narrow blocks (AVX2 only, see narrow_leaf()).
 constexpr int kNarrowLog = 15;
@@ -331,7 +331,7 @@ inline bool stream_near_levels(int count) { return count < 6 || count > 7; }
 // The whole transform of 2^n entries (n >= 6) from source into result; with
 // fold set the finished coefficients go to it instead, and result is left
 // holding a partial transform. The source may be result itself only with a
-// fold: without one, a table of more than 2^kStagedLog entries builds its
+// fold: without one, a table of more than 2^staged_log entries builds its
 // regions in the place of its last one before that is read.
 template <class Op, class Source>
 VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const CoefficientSink* fold,
@@ -344,17 +344,19 @@ VX_ATTR void int_transform(const Source& source, int n, int32_t* result, const C
   // back whole (n = 18 .. 21: 0.76 - 0.91x the time of a fold through a tile
   // pass); a larger one's fold keeps its last three levels for the tile
   // pass, which hands it its rows.
-  int fused = n < kRegionLog ? n : kRegionLog;
+  const TransformLayout layout = transform_layout();
+  const int region_log = layout.region_log;
+  int fused = n < region_log ? n : region_log;
   // Four levels above the regions would take a streamed pass and a pass of
   // the last level (n = 25: 0.37 ns an entry), or one streamed pass of
   // sixteen rows, more than registers hold (1.3x the whole transform);
   // regions of 2^22 leave three, one streamed pass (0.16), for 0.05 more in
   // the first stage. A fold's three go through one tile pass instead of two
   // passes.
-  if (n == kRegionLog + 4) fused = kRegionLog + 1;
+  if (n == region_log + 4) fused = region_log + 1;
   if (fold != nullptr && fused < n && fused > n - 3) fused = n - 3;
   const std::size_t region = std::size_t{1} << fused;
-  const bool staged = fold == nullptr && n > kStagedLog && fused > kBlockLog;
+  const bool staged = fold == nullptr && n > layout.staged_log && fused > kBlockLog;
   const std::size_t last_region = size - region;
   // A narrow first pass also runs up to three levels between its blocks; a
   // table that stays in L2 is a single block.
