@@ -244,7 +244,8 @@ test_that("the staged regions give the default layout's answers where they start
   # Every result must be the one the default layout gives.
   on.exit(native("transformLayout", NULL, NULL))
   set.seed(605)
-  for (n in test_sizes(18:23)) {
+  # n = 23, a few transforms of 2^23 entries, runs wherever n = 22 does.
+  for (n in c(test_sizes(18:22), if (test_max_n() >= 22) 23)) {
     x <- random_table(n, 0.001)
     bits <- as.integer(!is.na(x) & x != 0L)
     f <- fn(bits)
