@@ -89,7 +89,7 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
     mapply(census_chunk, sizes, starts, seeds, MoreArgs = args, SIMPLIFY = FALSE)
   }
   # An empty census still has its typed columns: those of a chunk of none.
-  if (length(pieces) == 0L) pieces <- list(census_chunk(0, 0, NULL, n, balanced, which, function() NULL))
+  if (length(pieces) == 0L) pieces <- list(census_chunk(0, 0, NULL, n, balanced, which, no_progress))
   # Each chunk counts its combinations; the same one from several chunks
   # adds up.
   columns <- lapply(properties, function(p) unlist(lapply(pieces, function(x) x[[1L]][[p]]), use.names = FALSE))

@@ -80,7 +80,7 @@ struct BatchCall {
   int ncolumns = 0;
   static constexpr int kMaxColumns = 32;
   int code[kMaxColumns];
-  R_xlen_t first = 0, count = 0;
+  Range range;
 };
 
 inline BatchCall read_batch_call(host::Frame& frame, SEXP nvars, SEXP bits, SEXP columns, SEXP range, int codes) {
@@ -92,9 +92,7 @@ inline BatchCall read_batch_call(host::Frame& frame, SEXP nvars, SEXP bits, SEXP
     call.code[j] = INTEGER(columns)[j];
     if (call.code[j] < 0 || call.code[j] >= codes) frame.fail("%s", "bad batch columns.");
   }
-  const Range r = read_range(frame, range, XLENGTH(nvars));
-  call.first = r.first;
-  call.count = r.count;
+  call.range = read_range(frame, range, XLENGTH(nvars));
   return call;
 }
 
@@ -122,8 +120,8 @@ inline SEXP batch_columns(host::Frame& frame, const BatchCall& call, SEXP into, 
   }
   for (int j = 0; j < call.ncolumns; ++j) {
     SEXP column = VECTOR_ELT(result, j);
-    base[j] = TYPEOF(column) == REALSXP ? static_cast<void*>(REAL(column) + call.first)
-                                        : static_cast<void*>(INTEGER(column) + call.first);
+    base[j] = TYPEOF(column) == REALSXP ? static_cast<void*>(REAL(column) + call.range.first)
+                                        : static_cast<void*>(INTEGER(column) + call.range.first);
   }
   return result;
 }

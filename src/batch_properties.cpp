@@ -38,7 +38,7 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   const vantrix::StopCheck stop_between = frame.stop_check();
   vantrix::StopPoller poller(stop_between);
   for_each_block(
-      frame, call.vector, call.first, call.count,
+      frame, call.vector, call.range.first, call.range.count,
       [&](const Block& b, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) {
         for (R_xlen_t i = 0; i < size;) {
           const int n = b.n[i];

@@ -66,7 +66,7 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   SpectraValues values[kBlock];
   vantrix::FunctionProfile profiles[kBlock];
   for_each_block(
-      frame, call.vector, call.first, call.count,
+      frame, call.vector, call.range.first, call.range.count,
       each_element([&](R_xlen_t i, R_xlen_t at, int n, const uint64_t* words, const vantrix::StopCheck& stop) {
         const unsigned char* table = reinterpret_cast<const unsigned char*>(words);
         SpectraValues& v = values[i];

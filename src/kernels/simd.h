@@ -74,20 +74,20 @@ struct TransformLayout {
 };
 inline constexpr TransformLayout kTransformLayout{21, 22};
 
-inline std::atomic<int>& layout_word(int which) {
-  static std::atomic<int> words[2] = {{kTransformLayout.region_log}, {kTransformLayout.staged_log}};
-  return words[which];
-}
+// The layout in use; inline variables, so one for the whole library.
+inline std::atomic<int> region_log_in_use{kTransformLayout.region_log};
+inline std::atomic<int> staged_log_in_use{kTransformLayout.staged_log};
 
 inline TransformLayout transform_layout() {
-  return TransformLayout{layout_word(0).load(std::memory_order_relaxed), layout_word(1).load(std::memory_order_relaxed)};
+  return TransformLayout{region_log_in_use.load(std::memory_order_relaxed),
+                         staged_log_in_use.load(std::memory_order_relaxed)};
 }
 
 // region_log from 19 to 21 (the tile passes were written for regions of at
 // least 2^19 entries), staged_log from 16 to 22.
 inline void set_transform_layout(TransformLayout layout) {
-  layout_word(0).store(layout.region_log, std::memory_order_relaxed);
-  layout_word(1).store(layout.staged_log, std::memory_order_relaxed);
+  region_log_in_use.store(layout.region_log, std::memory_order_relaxed);
+  staged_log_in_use.store(layout.staged_log, std::memory_order_relaxed);
 }
 
 // Each filled once, by simd/kernel_table.h in its set's unit.
