@@ -4,7 +4,7 @@
 # library, touches src/kernels/stop.h (included by every unit through host.h
 # or the kernels), installs again from the same copy and counts the compile
 # lines of the second log against the .cpp files under src/. Also fails when
-# a header under src/ is not named in src/Makevars, where an edit to it would
+# a header under src/ is not named in src/Makevars.in, where an edit to it would
 # rebuild nothing, or a unit is missing from its OBJECTS, which would leave
 # it out of the library.
 set -uo pipefail
@@ -12,19 +12,19 @@ cd "$(dirname "$0")/.."
 
 unlisted=()
 while IFS= read -r header; do
-  grep -q -E "(^|[[:space:]])${header//./\\.}([[:space:]]|$)" src/Makevars || unlisted+=("$header")
+  grep -q -E "(^|[[:space:]])${header//./\\.}([[:space:]]|$)" src/Makevars.in || unlisted+=("$header")
 done < <(cd src && find . -name '*.h' | sed 's|^\./||' | sort)
 if [ ${#unlisted[@]} -gt 0 ]; then
-  echo "stale-build: FAILED, headers not named in src/Makevars: ${unlisted[*]}" >&2
+  echo "stale-build: FAILED, headers not named in src/Makevars.in: ${unlisted[*]}" >&2
   exit 1
 fi
 mapfile -t sources < <(cd src && find . -name '*.cpp' | sed 's|^\./||' | sort)
 unbuilt=()
 for unit in "${sources[@]}"; do
-  grep -q -E "(^|[[:space:]])${unit%.cpp}\.o([[:space:]]|$)" src/Makevars || unbuilt+=("$unit")
+  grep -q -E "(^|[[:space:]])${unit%.cpp}\.o([[:space:]]|$)" src/Makevars.in || unbuilt+=("$unit")
 done
 if [ ${#unbuilt[@]} -gt 0 ]; then
-  echo "stale-build: FAILED, units not in OBJECTS of src/Makevars: ${unbuilt[*]}" >&2
+  echo "stale-build: FAILED, units not in OBJECTS of src/Makevars.in: ${unbuilt[*]}" >&2
   exit 1
 fi
 
