@@ -8,10 +8,11 @@
 chunk_size <- function() {
   size <- getOption("vantrix.chunk_size")
   if (is.null(size)) return(32768L)
-  if (!is.numeric(size) || length(size) != 1L || is.na(size) || size < 1 || size != trunc(size)) {
-    vantrix_abort("option", sprintf(
-      "option `vantrix.chunk_size` must be a whole number of functions of at least 1, not %s.",
-      describe(size)))
+  if (!is.numeric(size) || is.object(size) || length(size) != 1L || is.na(size) || size < 1 ||
+      size > .Machine$integer.max || size != trunc(size)) {
+    vantrix_abort("option", sprintf(paste0(
+      "option `vantrix.chunk_size` must be a whole number of functions from 1 to 2^31 - 1, ",
+      "not %s."), describe(size)))
   }
   as.integer(size)
 }
@@ -20,22 +21,50 @@ use_workers <- function() future::nbrOfWorkers() > 1
 
 no_progress <- function(...) NULL
 
+# The session's vantrix.* options, which change what the routines answer or
+# how much memory they may take: they travel with every chunk sent to a
+# worker, so that a plan never changes an answer.
+session_options <- function() {
+  all <- options()
+  all[startsWith(names(all), "vantrix.")]
+}
+
+# On a worker: fun(...) under the session's vantrix.* options and no others,
+# the worker's own put back afterwards.
+with_session_options <- function(session, fun, ...) {
+  current <- options()
+  stale <- setdiff(names(current)[startsWith(names(current), "vantrix.")], names(session))
+  saved <- options(c(session, stats::setNames(vector("list", length(stale)), stale)))
+  on.exit(options(saved))
+  fun(...)
+}
+
+# future.apply's mapply over the chunks, each run under the session's
+# options (see with_session_options()); `fun` must be a function of this
+# namespace, so that a worker process runs its own copy.
+map_on_workers <- function(fun, ..., MoreArgs = list()) {
+  future.apply::future_mapply(with_session_options, ..., MoreArgs = c(
+    list(session = session_options(), fun = fun), MoreArgs), SIMPLIFY = FALSE, future.seed = FALSE)
+}
+
 # Applies worker(piece, ..., progress, range, into) to consecutive chunks of
-# f (a boolean_function). On workers each gets its slice of f and returns its
-# own result; the list of them comes back, in order. Here each gets f itself,
-# `range`, its chunk's first element (0-based) and length, and `into`, what
-# the chunk before returned (NULL for the first): one result for the whole
-# of f is filled chunk by chunk and comes back alone in the list. `worker`
-# must be a function of this namespace, so that a worker process runs its
-# own copy.
+# f (a boolean_function) and returns the list of what it gave. On workers
+# each gets its slice of f and `range` c(0, its length, the position of its
+# first element in f), so that it names elements by their place in f; each
+# returns its own result. Here each gets f itself, `range` c(first element
+# (0-based), length) of its chunk, and `into`, what the chunk before
+# returned (NULL for the first): one result for the whole of f is filled
+# chunk by chunk and comes back alone in the list.
 map_chunks <- function(f, worker, ...) {
   len <- fn_count(f)
   size <- chunk_size()
   starts <- if (len > 0L) seq.int(1L, len, by = size) else 1L
   progress <- progressr::progressor(steps = length(starts))
   if (length(starts) > 1L && use_workers()) {
-    pieces <- lapply(starts, function(s) vctrs::vec_slice(f, s:min(len, s + size - 1L)))
-    return(future.apply::future_lapply(pieces, worker, ..., progress = progress, future.seed = FALSE))
+    ends <- pmin(len, starts + size - 1L)
+    pieces <- lapply(seq_along(starts), function(k) vctrs::vec_slice(f, starts[k]:ends[k]))
+    ranges <- lapply(seq_along(starts), function(k) c(0, ends[k] - starts[k] + 1, starts[k] - 1))
+    return(map_on_workers(worker, pieces, range = ranges, MoreArgs = c(list(...), list(progress = progress))))
   }
   into <- NULL
   for (s in starts) {

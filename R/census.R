@@ -29,13 +29,15 @@ census_codes <- local({
 #'
 #' @param n The number of variables, from 0 to 30 (at most 5 for the
 #'   exhaustive census).
-#' @param count How many random functions to draw, or `NULL` for all of them.
+#' @param count How many random functions to draw, a whole number up to
+#'   `2^53`, or `NULL` for all of them.
 #' @param balanced `TRUE` to draw (or, exhaustively, count) balanced
 #'   functions only.
 #' @param properties Which properties to tabulate, from `"weight"`,
 #'   `"balanced"`, `"degree"`, `"algebraic_immunity"`, `"nonlinearity"`,
 #'   `"correlation_immunity"`, `"resiliency"` and `"bent"`.
-#' @param chunk_size How many functions a chunk holds.
+#' @param chunk_size How many functions a chunk holds, from 1 to
+#'   `2^31 - 1`; a census runs at most `2^31 - 1` chunks.
 #' @return A data frame with one column a property, named as the property,
 #'   and a column `count` (a double: counts reach `2^32`), one row per
 #'   combination that occurs, ordered by the properties. It has the added
@@ -76,34 +78,64 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
   } else {
     total <- check_count(count, "count", max = 2^53)
   }
-  starts <- if (total > 0) seq(0, total - 1, by = chunk) else numeric()
-  sizes <- pmin(chunk, total - starts)
-  seeds <- if (exhaustive) rep(list(NULL), length(starts)) else chunk_seeds(length(starts))
-  which <- unname(census_codes()[properties])
-  progress <- progressr::progressor(steps = length(starts))
-  args <- list(n = n, balanced = balanced, which = which, progress = progress)
-  pieces <- if (use_workers() && length(starts) > 1L) {
-    future.apply::future_mapply(census_chunk, sizes, starts, seeds, MoreArgs = args,
-                                SIMPLIFY = FALSE, future.seed = FALSE)
-  } else {
-    mapply(census_chunk, sizes, starts, seeds, MoreArgs = args, SIMPLIFY = FALSE)
+  chunks <- ceiling(total / chunk)
+  if (chunks > max_census_chunks) {
+    vantrix_abort("value", sprintf(paste0(
+      "`chunk_size` = %s would cut %s functions into %s chunks; a census runs at most 2^31 - 1 ",
+      "chunks, so `chunk_size` must be at least %s here."), format_number(chunk), format_number(total),
+      format_number(chunks), format_number(ceiling(total / max_census_chunks))), argument = "chunk_size")
   }
-  # An empty census still has its typed columns: those of a chunk of none.
-  if (length(pieces) == 0L) pieces <- list(census_chunk(0, 0, NULL, n, balanced, which, no_progress))
-  # Each chunk counts its combinations; the same one from several chunks
-  # adds up.
-  columns <- lapply(properties, function(p) unlist(lapply(pieces, function(x) x[[1L]][[p]]), use.names = FALSE))
-  names(columns) <- properties
-  counts <- unlist(lapply(pieces, `[[`, 2L), use.names = FALSE)
-  group <- vctrs::vec_group_id(vctrs::new_data_frame(columns))
-  first <- !duplicated(group)
-  out <- vctrs::new_data_frame(lapply(columns, function(column) column[first]))
-  out$count <- as.numeric(rowsum(counts, group, reorder = FALSE))
+  which <- unname(census_codes()[properties])
+  progress <- progressr::progressor(steps = chunks)
+  args <- list(n = n, balanced = balanced, which = which, progress = progress)
+  # The chunks run a wave at a time, each wave's tallies added into one
+  # table, so that neither the chunks' starts and seeds nor their tallies are
+  # ever all held at once.
+  workers <- use_workers() && chunks > 1
+  wave <- if (workers) max(64, 4 * future::nbrOfWorkers()) else 64
+  seed <- if (!exhaustive && chunks > 0) chunk_seeds(1L)[[1L]]
+  table <- census_chunk(0, 0, NULL, n, balanced, which, no_progress)
+  done <- 0
+  while (done < chunks) {
+    k <- min(wave, chunks - done)
+    starts <- (done + seq_len(k) - 1) * chunk
+    sizes <- pmin(chunk, total - starts)
+    seeds <- rep(list(NULL), k)
+    if (!exhaustive) {
+      for (j in seq_len(k)) {
+        seeds[[j]] <- seed
+        seed <- parallel::nextRNGStream(seed)
+      }
+    }
+    pieces <- if (workers) {
+      map_on_workers(census_chunk, sizes, starts, seeds, MoreArgs = args)
+    } else {
+      mapply(census_chunk, sizes, starts, seeds, MoreArgs = args, SIMPLIFY = FALSE)
+    }
+    table <- add_tallies(c(list(table), pieces), properties)
+    done <- done + k
+  }
+  out <- vctrs::new_data_frame(c(table[[1L]][properties], list(count = as.numeric(table[[2L]]))))
   out <- as.data.frame(out, optional = TRUE)
   out <- out[do.call(order, unname(as.list(out[properties]))), , drop = FALSE]
   rownames(out) <- NULL
   class(out) <- c("vantrix_census", class(out))
   out
+}
+
+# A census runs up to this many chunks.
+max_census_chunks <- .Machine$integer.max
+
+# The tallies of several chunks (each list(columns, counts), as
+# census_chunk() gives them) as one: the same combination from several
+# chunks adds up.
+add_tallies <- function(pieces, properties) {
+  columns <- lapply(properties, function(p) unlist(lapply(pieces, function(x) x[[1L]][[p]]), use.names = FALSE))
+  names(columns) <- properties
+  counts <- unlist(lapply(pieces, `[[`, 2L), use.names = FALSE)
+  group <- vctrs::vec_group_id(vctrs::new_data_frame(columns))
+  first <- !duplicated(group)
+  list(lapply(columns, function(column) column[first]), as.numeric(rowsum(counts, group, reorder = FALSE)))
 }
 
 census_chunk <- function(size, start, seed, n, balanced, which, progress) {

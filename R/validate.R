@@ -108,7 +108,8 @@ check_count <- function(x, arg, max = .Machine$integer.max) {
     vantrix_abort("value", sprintf("`%s` must be a whole number from 0 to %s, not %s.", arg,
                                    format_number(max), describe(x)), argument = arg)
   }
-  as.integer(x)
+  # A count past R's integers (a census of 2^53 functions) stays a double.
+  if (max <= .Machine$integer.max) as.integer(x) else as.double(x)
 }
 
 # Input indices of a function of n variables: whole numbers 0 .. 2^n - 1,

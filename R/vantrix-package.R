@@ -20,7 +20,28 @@
 #' kind of fault: `vantrix_error_type`, `vantrix_error_length`,
 #' `vantrix_error_value`, `vantrix_error_n`, `vantrix_error_hex`,
 #' `vantrix_error_polynomial`, `vantrix_error_operator`,
-#' `vantrix_error_operand`, `vantrix_error_mismatch`.
+#' `vantrix_error_operand`, `vantrix_error_mismatch`,
+#' `vantrix_error_permutation`, `vantrix_error_option` (a malformed option),
+#' `vantrix_error_memory` (working memory that cannot be had) and
+#' `vantrix_error_budget` (a solver that would pass its memory budget).
+#'
+#' @section Options:
+#' \describe{
+#'   \item{`vantrix.chunk_size`}{How many functions a chunk of a long vector
+#'     holds (default 32768): each chunk is one native call, one progress
+#'     step, and one task for the workers of a [future::plan()].}
+#'   \item{`vantrix.immunity_memory`}{The memory budget of the immunity
+#'     solvers, in bytes (default 4 GiB); see [algebraic_immunity()].}
+#'   \item{`vantrix.immunity_method`}{`"auto"`, `"dense"` or `"iterative"`:
+#'     the immunity solver (see [algebraic_immunity()]).}
+#'   \item{`vantrix.immunity_slack`}{How many equations past the unknowns
+#'     the first rank test of an immunity system takes (default 64).}
+#'   \item{`vantrix.plot_points`, `vantrix.plot_bins`}{How finely the plots
+#'     draw long spectra.}
+#' }
+#' The options travel with every chunk sent to a worker, so that a plan
+#' changes neither an answer nor a limit; an error names the element by its
+#' place in the whole vector under every plan.
 #'
 #' @keywords internal
 #' @useDynLib vantrix, .registration = TRUE, .fixes = "C_"

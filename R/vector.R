@@ -99,6 +99,59 @@ per_function <- function(values) {
   if (length(values) == 1L) values[[1L]] else values
 }
 
+# vctrs reads a record through its proxy: slicing, combining and assigning
+# through vec_proxy(), equality, missingness and everything built on them
+# (unique(), sort(), %in%, tidyr's drop_na()) through vec_proxy_equal().
+# The record is checked first, because vctrs trusts the fields it is given:
+# a record whose fields have unequal lengths would be read past its end.
+#' @rawNamespace S3method(vctrs::vec_proxy, boolean_function)
+NULL
+
+vec_proxy.boolean_function <- function(x, ...) {
+  vctrs::new_data_frame(unclass(check_record(x)))
+}
+
+# A function is missing only when its n is: the stored fields would not say
+# so (a small function has no `bits`, and the table whose only 1 is entry 31
+# has the bits of NA_integer_ in `small`). The equality proxy holds n, the
+# small table as a double (every 32-bit table, none of them NA) and the
+# packed words, with a zero-length vector for a small function.
+#' @rawNamespace S3method(vctrs::vec_proxy_equal, boolean_function)
+NULL
+
+vec_proxy_equal.boolean_function <- function(x, ...) {
+  x <- check_record(x)
+  n <- fn_n(x)
+  present <- !is.na(n)
+  small <- as.double(.subset2(x, "small"))
+  small[present & is.na(small)] <- 2^31
+  negative <- present & small < 0
+  small[negative] <- small[negative] + 2^32
+  bits <- .subset2(x, "bits")
+  listed <- present & n <= small_vars
+  if (any(listed)) bits[listed] <- list(integer())
+  vctrs::new_data_frame(list(n = n, small = small, bits = bits))
+}
+
+# The fields vctrs reads, of the right types and all of one length, else a
+# classed error (the elements are checked as each routine reads them).
+check_record <- function(x) {
+  if (.Call(C_isFunctionRecord, x)) return(x)
+  validate_boolean_function(x, "`x`")
+}
+
+small_vars <- 5L
+
+# c() upgrades a vector saved by vantrix 0.1.0 wherever it stands, as every
+# exported function does; vctrs' own c() would make a plain list of it.
+#' @export
+c.boolean_function <- function(...) {
+  parts <- lapply(list(...), function(part) {
+    if (inherits(part, "boolean_function") && !inherits(part, "vctrs_rcrd")) check_functions(part, "...") else part
+  })
+  vctrs::vec_c(!!!parts)
+}
+
 #' @rawNamespace S3method(vctrs::vec_ptype_abbr, boolean_function)
 NULL
 

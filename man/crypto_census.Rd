@@ -16,7 +16,8 @@ crypto_census(
 \item{n}{The number of variables, from 0 to 30 (at most 5 for the
 exhaustive census).}
 
-\item{count}{How many random functions to draw, or \code{NULL} for all of them.}
+\item{count}{How many random functions to draw, a whole number up to
+\code{2^53}, or \code{NULL} for all of them.}
 
 \item{balanced}{\code{TRUE} to draw (or, exhaustively, count) balanced
 functions only.}
@@ -25,7 +26,8 @@ functions only.}
 \code{"balanced"}, \code{"degree"}, \code{"algebraic_immunity"}, \code{"nonlinearity"},
 \code{"correlation_immunity"}, \code{"resiliency"} and \code{"bent"}.}
 
-\item{chunk_size}{How many functions a chunk holds.}
+\item{chunk_size}{How many functions a chunk holds, from 1 to
+\code{2^31 - 1}; a census runs at most \code{2^31 - 1} chunks.}
 }
 \value{
 A data frame with one column a property, named as the property,

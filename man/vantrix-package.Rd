@@ -27,8 +27,31 @@ Errors are conditions of class \code{vantrix_error} and of a class naming the
 kind of fault: \code{vantrix_error_type}, \code{vantrix_error_length},
 \code{vantrix_error_value}, \code{vantrix_error_n}, \code{vantrix_error_hex},
 \code{vantrix_error_polynomial}, \code{vantrix_error_operator},
-\code{vantrix_error_operand}, \code{vantrix_error_mismatch}.
+\code{vantrix_error_operand}, \code{vantrix_error_mismatch},
+\code{vantrix_error_permutation}, \code{vantrix_error_option} (a malformed option),
+\code{vantrix_error_memory} (working memory that cannot be had) and
+\code{vantrix_error_budget} (a solver that would pass its memory budget).
 }
+\section{Options}{
+
+\describe{
+\item{\code{vantrix.chunk_size}}{How many functions a chunk of a long vector
+holds (default 32768): each chunk is one native call, one progress
+step, and one task for the workers of a \code{\link[future:plan]{future::plan()}}.}
+\item{\code{vantrix.immunity_memory}}{The memory budget of the immunity
+solvers, in bytes (default 4 GiB); see \code{\link[=algebraic_immunity]{algebraic_immunity()}}.}
+\item{\code{vantrix.immunity_method}}{\code{"auto"}, \code{"dense"} or \code{"iterative"}:
+the immunity solver (see \code{\link[=algebraic_immunity]{algebraic_immunity()}}).}
+\item{\code{vantrix.immunity_slack}}{How many equations past the unknowns
+the first rank test of an immunity system takes (default 64).}
+\item{\code{vantrix.plot_points}, \code{vantrix.plot_bins}}{How finely the plots
+draw long spectra.}
+}
+The options travel with every chunk sent to a worker, so that a plan
+changes neither an answer nor a limit; an error names the element by its
+place in the whole vector under every plan.
+}
+
 \author{
 \strong{Maintainer}: vantrix developers \email{dev@vantrix.invalid} [copyright holder]
 

@@ -1,26 +1,41 @@
 // The out-of-line parts of reading a vector of functions (function_vector.h):
 // the checks of the whole record and the refusals of an element, and the
 // range and result of a call.
+#include <cmath>
 #include <cstdio>
 
 #include "function_vector.h"
 
 namespace host {
 
-void refuse_element(host::Frame& frame, R_xlen_t i, int n, int what) {
-  char message[200];
-  const long long element = static_cast<long long>(i) + 1;
-  if (what == 0)
-    std::snprintf(message, sizeof message,
-                  "element %lld is a damaged boolean_function: it has n = %d; n runs from 0 to 30.", element, n);
-  else if (what == 1)
-    std::snprintf(message, sizeof message,
-                  "element %lld is a damaged boolean_function: its table must be %lld packed "
-                  "integers for n = %d.",
-                  element, static_cast<long long>(words_bytes(n) / 4), n);
-  else
-    std::snprintf(message, sizeof message,
-                  "element %lld is a damaged boolean_function: bits past entry 2^%d are set.", element, n);
+void refuse_element(host::Frame& frame, R_xlen_t i, int n, Damage what) {
+  char problem[120];
+  switch (what) {
+    case Damage::kVariables:
+      std::snprintf(problem, sizeof problem, "it has n = %d; n runs from 0 to 30", n);
+      break;
+    case Damage::kTableSize:
+      std::snprintf(problem, sizeof problem, "its table must be %lld packed integers for n = %d",
+                    static_cast<long long>(words_bytes(n) / 4), n);
+      break;
+    case Damage::kBitsPastTable:
+      std::snprintf(problem, sizeof problem, "bits past entry 2^%d are set", n);
+      break;
+    case Damage::kSmallListed:
+      std::snprintf(problem, sizeof problem, "it has n = %d, so its table belongs in `small`, but `bits` holds one", n);
+      break;
+    case Damage::kStraySmall:
+      std::snprintf(problem, sizeof problem, "it has n = %d, so its table belongs in `bits`, but `small` is set", n);
+      break;
+    case Damage::kMissingHolds:
+      std::snprintf(problem, sizeof problem, "it is missing (n = NA), but holds a table");
+      break;
+  }
+  char message[300];
+  std::snprintf(message, sizeof message,
+                "element %lld is a damaged boolean_function: %s; rebuild it with boolean_function(), from_anf() or "
+                "from_polynomial().",
+                frame.element_number(i), problem);
   raise_classed(frame, "type", message);
 }
 
@@ -35,8 +50,14 @@ Vector check_vector(host::Frame& frame, SEXP nvars, SEXP packed) {
 }
 
 Range read_range(host::Frame& frame, SEXP range, R_xlen_t length) {
-  if (range != R_NilValue && (TYPEOF(range) != REALSXP || XLENGTH(range) != 2))
-    frame.fail("%s", "a range must be c(first element, count).");
+  if (range != R_NilValue && (TYPEOF(range) != REALSXP || (XLENGTH(range) != 2 && XLENGTH(range) != 3)))
+    frame.fail("%s", "a range must be c(first element, count) or c(first element, count, position of element 1).");
+  if (range != R_NilValue && XLENGTH(range) == 3) {
+    const double base = REAL(range)[2];
+    if (!(base >= 0 && base <= 4503599627370496.0 && base == std::floor(base)))
+      frame.fail("%s", "the position of element 1 must be a whole number from 0 to 2^52.");
+    frame.element_base = static_cast<R_xlen_t>(base);
+  }
   Range r;
   if (range == R_NilValue) {
     r.count = length;

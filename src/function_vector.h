@@ -58,24 +58,37 @@ struct Vector {
   SEXP packed;
 };
 
+// What refuse_element() says is wrong with an element.
+enum class Damage { kVariables, kTableSize, kBitsPastTable, kSmallListed, kStraySmall, kMissingHolds };
+
 // The refusals of read_element(), kept out of its way (out of line, and
 // cold): the batch routines read millions of elements a second.
-[[noreturn]] __attribute__((cold)) void refuse_element(host::Frame& frame, R_xlen_t i, int n, int what);
+[[noreturn]] __attribute__((cold)) void refuse_element(host::Frame& frame, R_xlen_t i, int n, Damage what);
 
+// Each element is held in one place only: a small function in `small`, with
+// no `bits`; a larger one in `bits`, with `small` 0; a missing one nowhere
+// (small NA, no bits). A record that holds a function in both would be read
+// one way here and another way by anything that looked at the other field.
 inline Element read_element(host::Frame& frame, const Vector& v, R_xlen_t i) {
   Element e;
   const int n = v.n[i];
-  if (n == NA_INTEGER) return e;
-  if (n < 0 || n > host::max_vars) refuse_element(frame, i, n, 0);
+  if (n == NA_INTEGER) {
+    if (v.small[i] != NA_INTEGER || VECTOR_ELT(v.bits, i) != R_NilValue)
+      refuse_element(frame, i, n, Damage::kMissingHolds);
+    return e;
+  }
+  if (n < 0 || n > host::max_vars) refuse_element(frame, i, n, Damage::kVariables);
   e.n = n;
   if (n <= kSmallVars) {
     e.word = static_cast<uint32_t>(v.small[i]);
-    if ((e.word & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, 2);
+    if ((e.word & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, Damage::kBitsPastTable);
+    if (VECTOR_ELT(v.bits, i) != R_NilValue) refuse_element(frame, i, n, Damage::kSmallListed);
     return e;
   }
+  if (v.small[i] != 0) refuse_element(frame, i, n, Damage::kStraySmall);
   SEXP w = VECTOR_ELT(v.bits, i);
   if (TYPEOF(w) != INTSXP || XLENGTH(w) != static_cast<R_xlen_t>(words_bytes(n) / 4))
-    refuse_element(frame, i, n, 1);
+    refuse_element(frame, i, n, Damage::kTableSize);
   e.listed = reinterpret_cast<const uint64_t*>(INTEGER(w));
   return e;
 }

@@ -46,6 +46,11 @@ struct Frame {
   // from a handler) waits until every C++ object is gone; protected.
   SEXP unwind_token = nullptr;
   bool unwound = false;
+  // Where this call's vector starts in the vector the user gave: a worker
+  // process gets a slice, yet names elements by their place in the whole.
+  R_xlen_t element_base = 0;
+
+  long long element_number(R_xlen_t i) const { return static_cast<long long>(i + element_base) + 1; }
 
   SEXP protect(SEXP x) {
     Rf_protect(x);

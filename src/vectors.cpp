@@ -29,12 +29,12 @@ extern "C" SEXP compactFunctions(SEXP nvars, SEXP bits) {
     const int n = n_of[i];
     value[i] = n == NA_INTEGER ? NA_INTEGER : 0;
     if (n == NA_INTEGER || n > kSmallVars) continue;
-    if (n < 0) refuse_element(frame, i, n, 0);
+    if (n < 0) refuse_element(frame, i, n, Damage::kVariables);
     SEXP w = VECTOR_ELT(bits, i);
     if (TYPEOF(w) != INTSXP || XLENGTH(w) != static_cast<R_xlen_t>(words_bytes(n) / 4))
-      refuse_element(frame, i, n, 1);
+      refuse_element(frame, i, n, Damage::kTableSize);
     const uint64_t word = *reinterpret_cast<const uint64_t*>(INTEGER(w));
-    if ((word & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, 2);
+    if ((word & ~vantrix::used_bits(n)) != 0) refuse_element(frame, i, n, Damage::kBitsPastTable);
     value[i] = static_cast<int>(static_cast<uint32_t>(word));
     any_small = true;
   }

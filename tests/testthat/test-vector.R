@@ -238,6 +238,53 @@ test_that("the census, draws and properties are the same in chunks of any size a
   expect_identical(to_hex(random_boolean_function(5, count = 3000, balanced = TRUE)), to_hex(r1))
 })
 
+test_that("the census takes every count to 2^53 and refuses chunkings it cannot run, naming the argument", {
+  # A census past 2^31 functions (11 s here): the full test command runs it.
+  skip_above_n(30)
+  set.seed(76)
+  big <- crypto_census(2, count = 2^31 + 3, properties = "weight")
+  expect_identical(sum(big$count), 2^31 + 3)
+  expect_identical(big$weight, 0:4)
+})
+
+test_that("chunk sizes outside what a call can run get classed errors naming the argument", {
+  expect_error(crypto_census(5, chunk_size = 1), "`chunk_size` = 1 would cut 4294967296 functions",
+               class = "vantrix_error_value")
+  f <- boolean_function(c("e8", "96"))
+  for (size in list(Inf, 2^31, 0.5, -1, NA, "8")) {
+    expect_error(with_options(list(vantrix.chunk_size = size), nonlinearity(f)), "vantrix.chunk_size",
+                 class = "vantrix_error_option", label = format(size))
+  }
+})
+
+test_that("options, limits and error positions are the same under every plan", {
+  skip_if_not_installed("future")
+  skip_if(mapped_into_session("libasan|vgpreload"), "worker processes under sanitizers")
+  f <- boolean_function(rep(c("e8", "96", "6996"), 4))
+  damaged <- f
+  vctrs::field(damaged, "n")[11] <- 31L
+  outcome <- function(code) {
+    tryCatch(code, error = function(e) list(class = class(e)[1], message = conditionMessage(e)))
+  }
+  cases <- function() list(
+    budget = with_options(list(vantrix.immunity_memory = 1000, vantrix.chunk_size = 2),
+                          outcome(algebraic_immunity(boolean_function(rep(strrep("6a", 512), 4))))),
+    method = with_options(list(vantrix.immunity_method = "bogus", vantrix.chunk_size = 2),
+                          outcome(algebraic_immunity(f))),
+    position = with_options(list(vantrix.chunk_size = 2), outcome(nonlinearity(damaged))),
+    values = with_options(list(vantrix.chunk_size = 5), outcome(autocorrelation(f)))
+  )
+  sequential <- cases()
+  expect_identical(sequential$budget$class, "vantrix_error_budget")
+  expect_identical(sequential$method$class, "vantrix_error_option")
+  expect_match(sequential$position$message, "^element 11 is a damaged")
+  old <- future::plan(future::multisession, workers = 2)
+  on.exit(future::plan(old), add = TRUE)
+  expect_identical(cases(), sequential)
+  future::plan(future::cluster, workers = rep("localhost", 2), rscript_libs = .libPaths())
+  expect_identical(cases(), sequential)
+})
+
 test_that("objects saved by vantrix 0.1.0 are upgraded on first use", {
   old <- structure(list(table = c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), n = 3L), class = "boolean_function")
   expect_identical(to_hex(old), "e8")
@@ -245,6 +292,52 @@ test_that("objects saved by vantrix 0.1.0 are upgraded on first use", {
   expect_identical(to_hex(boolean_function(old)), "e8")
   tampered <- structure(list(table = c(0L, 2L, 0L, 1L), n = 2L), class = "boolean_function")
   expect_error(nonlinearity(tampered), "damaged", class = "vantrix_error_type")
+})
+
+test_that("every function is complete and equal to itself; only NA is missing", {
+  # Small functions keep no `bits`, and the table whose only 1 is entry 31
+  # has the bits of NA_integer_ in `small`: neither may read as missing.
+  entry31 <- boolean_function(paste0("8", strrep("0", 7)))
+  f <- c(boolean_function(c("e8", "96", "6996")), entry31, boolean_function(strrep("3c", 8)), NA)
+  present <- c(TRUE, TRUE, TRUE, TRUE, TRUE, FALSE)
+  expect_identical(vctrs::vec_detect_complete(f), present)
+  expect_identical(is.na(f), !present)
+  expect_identical(vctrs::vec_equal(f, f), ifelse(present, TRUE, NA))
+  expect_identical(vctrs::vec_equal(f, f, na_equal = TRUE), rep(TRUE, 6))
+  expect_identical(to_hex(vctrs::vec_slice(f, present)), to_hex(f)[present])
+  expect_identical(to_hex(unique(c(f, f))), to_hex(f))
+  expect_identical(length(sort(f[present])), 5L)
+  expect_identical(vctrs::vec_equal(entry31, boolean_function(paste0("4", strrep("0", 7)))), FALSE)
+  frame <- vctrs::data_frame(f = f, k = seq_along(f))
+  expect_identical(vctrs::vec_slice(frame, vctrs::vec_detect_complete(frame))$k, which(present))
+})
+
+test_that("c() upgrades a vector saved by vantrix 0.1.0 wherever it stands", {
+  old <- structure(list(table = c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), n = 3L), class = "boolean_function")
+  f <- boolean_function(c("96", "6996"))
+  expect_identical(to_hex(c(f, old)), c("96", "6996", "e8"))
+  expect_identical(to_hex(c(old, f)), c("e8", "96", "6996"))
+  expect_s3_class(c(old, old), "vctrs_rcrd")
+})
+
+test_that("a record whose fields disagree is refused before vctrs or a routine reads it", {
+  f <- boolean_function(c("e8", "96", strrep("a", 16)))
+  rebuilt <- function(fields) structure(fields, class = class(f))
+  fields <- unclass(f)
+  cases <- list(
+    list("unequal lengths", within(fields, n <- n[1:2]), "is a damaged boolean_function: it must hold"),
+    list("small function with bits", within(fields, bits[[1]] <- c(1L, 0L)),
+         "element 1 is a damaged.*belongs in `small`"),
+    list("large function with small", within(fields, small[3] <- 5L),
+         "element 3 is a damaged.*belongs in `bits`"),
+    list("missing with a table", within(fields, n[2] <- NA_integer_), "element 2 is a damaged.*missing")
+  )
+  for (case in cases) {
+    g <- rebuilt(case[[2]])
+    uses <- list(to_hex, nonlinearity, autocorrelation, truth_table, function(h) derivative(h, 1))
+    if (case[[1]] == "unequal lengths") uses <- c(uses, list(unique, function(h) vctrs::vec_slice(h, 1)))
+    for (use in uses) expect_error(use(g), case[[3]], class = "vantrix_error_type", label = case[[1]])
+  }
 })
 
 test_that("tampered packed tables are refused, never read", {
