@@ -4,7 +4,11 @@
 #' addition modulo 2 and multiplication: `f + g` is their sum (exclusive or),
 #' `f * g` and `f & g` their product (and), `f | g` their or (`f + g + f * g`),
 #' `!f` the complement `f + 1`. Base R's [xor()] works through these:
-#' `xor(f, g)` is `f + g`. `f == g` and `f != g` compare whole functions.
+#' `xor(f, g)` is `f + g`. `f == g` and `f != g` compare whole functions;
+#' functions of different numbers of variables are different (`f == g` is
+#' `FALSE`). `<`, `>`, `<=` and `>=` between functions compare them in the
+#' order of [sort()]: by the number of variables, then by the integer
+#' \eqn{\sum_x f(x) 2^x} that the hex form writes.
 #' Either side may instead be the constant 0 or 1 (or `FALSE`/`TRUE`),
 #' standing for the constant function of the other side's variables.
 #'
@@ -18,9 +22,10 @@
 #'
 #' @param e1,e2 `boolean_function`s of the same number of variables, or one
 #'   of them the number 0 or 1 (or `FALSE`/`TRUE`).
-#' @return `+`, `*`, `&`, `|` and `!`: a `boolean_function`. `==` and `!=`: a
-#'   single `TRUE` or `FALSE`. Other operators, other constants and operands
-#'   of different numbers of variables give classed errors
+#' @return `+`, `*`, `&`, `|` and `!`: a `boolean_function`. `==` and `!=`:
+#'   `TRUE` or `FALSE` a function (`NA` for a missing one). Other operators,
+#'   other constants and operands of different numbers of variables (except
+#'   for `==` and `!=`) give classed errors
 #'   (`vantrix_error_operator`, `vantrix_error_operand`,
 #'   `vantrix_error_mismatch`).
 #' @examples
@@ -42,9 +47,13 @@ Ops.boolean_function <- function(e1, e2) {
     f <- check_operand(e1, op, "only")
     return(combine_functions("not", f, NULL))
   }
+  if (.Generic %in% c("<", ">", "<=", ">=") && !missing(e2) &&
+      inherits(e1, "boolean_function") && inherits(e2, "boolean_function")) {
+    return(order_functions(.Generic, check_operand(e1, op, "left"), check_operand(e2, op, "right"), op))
+  }
   if (!(.Generic %in% c("+", "*", "&", "|", "==", "!=")) || missing(e2)) {
     vantrix_abort("operator", sprintf(
-      "`%s` is not defined for Boolean functions; use +, *, &, |, !, == or !=.",
+      "`%s` is not defined for Boolean functions; use +, *, &, |, !, == or != (and <, >, <=, >= between functions).",
       if (missing(e2)) paste0("unary ", .Generic) else .Generic), operator = .Generic,
       call = op$call)
   }
@@ -60,6 +69,7 @@ Ops.boolean_function <- function(e1, e2) {
   a <- vctrs::vec_recycle(a, size)
   if (inherits(b, "boolean_function")) {
     b <- vctrs::vec_recycle(b, size)
+    if (.Generic %in% c("==", "!=")) return(compare_functions(a, b, .Generic == "!="))
     check_same_n(a, b, op)
   } else {
     b <- rep.int(b, size)
@@ -67,6 +77,31 @@ Ops.boolean_function <- function(e1, e2) {
   result <- combine_functions(switch(.Generic, "+" = "xor", "*" = , "&" = "and", "|" = "or",
                                      "equal"), a, b)
   if (.Generic == "!=") !result else result
+}
+
+# a == b (or a != b with `differ`) for functions of one length: functions of
+# different numbers of variables are different functions.
+compare_functions <- function(a, b, differ) {
+  na <- fn_n(a)
+  nb <- fn_n(b)
+  other_n <- !is.na(na) & !is.na(nb) & na != nb
+  equal <- if (any(other_n)) {
+    same <- !other_n
+    out <- logical(length(na))
+    out[same] <- combine_functions("equal", vctrs::vec_slice(a, same), vctrs::vec_slice(b, same))
+    out
+  } else {
+    combine_functions("equal", a, b)
+  }
+  if (differ) !equal else equal
+}
+
+# a < b and the like in the order of sort(): by n, then by the value of the
+# hex form.
+order_functions <- function(generic, a, b, op) {
+  size <- recycled_size(length(a), length(b), op)
+  sign <- vctrs::vec_compare(vctrs::vec_recycle(a, size), vctrs::vec_recycle(b, size))
+  switch(generic, "<" = sign < 0L, ">" = sign > 0L, "<=" = sign <= 0L, ">=" = sign >= 0L)
 }
 
 # vctrs' recycling rule: equal lengths, or one of them 1.

@@ -133,6 +133,35 @@ vec_proxy_equal.boolean_function <- function(x, ...) {
   vctrs::new_data_frame(list(n = n, small = small, bits = bits))
 }
 
+# Functions are ordered by n, then by the integer sum of f(x) 2^x, the value
+# their hex form writes: the key is n in two digits and the hex digits, whose
+# byte order (vctrs orders strings in the C locale) is that order.
+#' @rawNamespace S3method(vctrs::vec_proxy_order, boolean_function)
+NULL
+
+vec_proxy_order.boolean_function <- function(x, ...) order_key(x)
+
+#' @rawNamespace S3method(vctrs::vec_proxy_compare, boolean_function)
+NULL
+
+vec_proxy_compare.boolean_function <- function(x, ...) order_key(x)
+
+order_key <- function(x) {
+  x <- check_record(x)
+  n <- fn_n(x)
+  key <- paste0(formatC(n, width = 2L, flag = "0"), .Call(C_wordsToHex, n, fn_packed(x)))
+  key[is.na(n)] <- NA_character_
+  key
+}
+
+# Base R's order(), sort() and rank() read xtfrm(); match() and %in% read
+# mtfrm(): both by the same key, whatever the session's collation.
+#' @export
+xtfrm.boolean_function <- function(x) vctrs::vec_rank(order_key(x), ties = "dense", incomplete = "na")
+
+#' @export
+mtfrm.boolean_function <- function(x) order_key(x)
+
 # The fields vctrs reads, of the right types and all of one length, else a
 # classed error (the elements are checked as each routine reads them).
 check_record <- function(x) {

@@ -12,9 +12,10 @@
 of them the number 0 or 1 (or \code{FALSE}/\code{TRUE}).}
 }
 \value{
-\code{+}, \code{*}, \code{&}, \code{|} and \code{!}: a \code{boolean_function}. \code{==} and \code{!=}: a
-single \code{TRUE} or \code{FALSE}. Other operators, other constants and operands
-of different numbers of variables give classed errors
+\code{+}, \code{*}, \code{&}, \code{|} and \code{!}: a \code{boolean_function}. \code{==} and \code{!=}:
+\code{TRUE} or \code{FALSE} a function (\code{NA} for a missing one). Other operators,
+other constants and operands of different numbers of variables (except
+for \code{==} and \code{!=}) give classed errors
 (\code{vantrix_error_operator}, \code{vantrix_error_operand},
 \code{vantrix_error_mismatch}).
 }
@@ -23,7 +24,11 @@ Boolean functions of the same number of variables form a ring under
 addition modulo 2 and multiplication: \code{f + g} is their sum (exclusive or),
 \code{f * g} and \code{f & g} their product (and), \code{f | g} their or (\code{f + g + f * g}),
 \code{!f} the complement \code{f + 1}. Base R's \code{\link[=xor]{xor()}} works through these:
-\code{xor(f, g)} is \code{f + g}. \code{f == g} and \code{f != g} compare whole functions.
+\code{xor(f, g)} is \code{f + g}. \code{f == g} and \code{f != g} compare whole functions;
+functions of different numbers of variables are different (\code{f == g} is
+\code{FALSE}). \code{<}, \code{>}, \code{<=} and \code{>=} between functions compare them in the
+order of \code{\link[=sort]{sort()}}: by the number of variables, then by the integer
+\eqn{\sum_x f(x) 2^x} that the hex form writes.
 Either side may instead be the constant 0 or 1 (or \code{FALSE}/\code{TRUE}),
 standing for the constant function of the other side's variables.
 }

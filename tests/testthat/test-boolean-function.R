@@ -235,11 +235,9 @@ test_that("operators other than +, *, &, |, !, ==, != and mixed or odd operands 
   cases <- list(
     list(quote(f + g), "vantrix_error_mismatch"),
     list(quote(f * g), "vantrix_error_mismatch"),
-    list(quote(f == g), "vantrix_error_mismatch"),
-    list(quote(f != g), "vantrix_error_mismatch"),
     list(quote(f - f), "vantrix_error_operator"),
     list(quote(-f), "vantrix_error_operator"),
-    list(quote(f < f), "vantrix_error_operator"),
+    list(quote(f < 1), "vantrix_error_operator"),
     list(quote(f & g), "vantrix_error_mismatch"),
     list(quote(f | g), "vantrix_error_mismatch"),
     list(quote(xor(f, g)), "vantrix_error_mismatch"),
@@ -256,6 +254,14 @@ test_that("operators other than +, *, &, |, !, ==, != and mixed or odd operands 
   for (case in cases) {
     expect_error(eval(case[[1]]), class = case[[2]], label = deparse(case[[1]]))
   }
+})
+
+test_that("== and != tell functions of different numbers of variables apart", {
+  f <- c(boolean_function(c("e8", "6996", "e8")), NA)
+  g <- boolean_function(c("e8", "e8", "96", "e8"))
+  expect_identical(f == g, c(TRUE, FALSE, FALSE, NA))
+  expect_identical(f != g, c(FALSE, TRUE, TRUE, NA))
+  expect_identical(boolean_function("6996") == boolean_function("e8"), FALSE)
 })
 
 test_that("& is the product, | the or, and base xor() works through them", {

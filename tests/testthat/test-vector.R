@@ -31,7 +31,8 @@ test_that("vectors recycle length one, and refuse other lengths and mismatched n
   f <- boolean_function(c("e8", "96", "6996"))
   expect_error(f[1:2] + f, class = "vantrix_error_length")
   expect_error(f + f[1], "element 3", class = "vantrix_error_mismatch")
-  expect_error(f == rev(f), class = "vantrix_error_mismatch")
+  expect_error(f * rev(f), class = "vantrix_error_mismatch")
+  expect_identical(f == rev(f), c(FALSE, TRUE, FALSE))
 })
 
 test_that("a vector works as a data frame and tibble column", {
@@ -310,6 +311,32 @@ test_that("every function is complete and equal to itself; only NA is missing", 
   expect_identical(vctrs::vec_equal(entry31, boolean_function(paste0("4", strrep("0", 7)))), FALSE)
   frame <- vctrs::data_frame(f = f, k = seq_along(f))
   expect_identical(vctrs::vec_slice(frame, vctrs::vec_detect_complete(frame))$k, which(present))
+})
+
+test_that("functions sort by n, then by the value of their hex form, and match as wholes", {
+  f <- boolean_function(c("e8", "96", "6996", "0f", "1", strrep("3c", 8), strrep("c3", 8), "80000000"),
+                        n = c(3, 3, 4, 3, 1, 6, 6, 5))
+  sorted <- c("1", "0f", "96", "e8", "6996", "80000000", strrep("3c", 8), strrep("c3", 8))
+  expect_identical(to_hex(sort(f)), sorted)
+  expect_identical(to_hex(sort(f, decreasing = TRUE)), rev(sorted))
+  expect_identical(to_hex(f[order(f)]), sorted)
+  expect_identical(to_hex(vctrs::vec_sort(f)), sorted)
+  expect_identical(rank(f), match(to_hex(f), sorted) + 0)
+  expect_identical(to_hex(sort(c(f, NA), na.last = TRUE)), c(sorted, NA))
+  expect_identical(to_hex(sort(c(f, NA))), sorted)
+  g <- c(f[c(2, 6)], NA, boolean_function("ff"))
+  expect_identical(match(g, f), c(2L, 6L, NA, NA))
+  expect_identical(g %in% f, c(TRUE, TRUE, FALSE, FALSE))
+  expect_identical(duplicated(c(f, f[3], NA, NA)), c(rep(FALSE, 8), TRUE, FALSE, TRUE))
+  expect_identical(vctrs::vec_count(c(f, f[1]))$count[1], 2L)
+  expect_identical(to_hex(vctrs::vec_set_difference(f, f[3:8])), c("e8", "96"))
+  expect_identical(to_hex(vctrs::vec_set_intersect(f, g)), c("96", strrep("3c", 8)))
+  expect_identical(f < f[2], c(FALSE, FALSE, FALSE, TRUE, TRUE, FALSE, FALSE, FALSE))
+  expect_identical(f >= f[3], c(FALSE, FALSE, TRUE, FALSE, FALSE, TRUE, TRUE, TRUE))
+  skip_if_not_installed("tibble")
+  frame <- tibble::tibble(f = f, k = seq_along(f))
+  expect_identical(to_hex(frame[order(frame$f), ]$f), sorted)
+  expect_identical(vctrs::vec_rank(frame["f"]), as.integer(rank(f)))
 })
 
 test_that("c() upgrades a vector saved by vantrix 0.1.0 wherever it stands", {
