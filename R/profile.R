@@ -192,20 +192,23 @@ print.vantrix_profile <- function(x, ...) {
   invisible(x)
 }
 
-#' Summary of a Boolean function
+#' Summary of Boolean functions
 #'
-#' @param object A `boolean_function`.
+#' @param object A `boolean_function` vector.
 #' @param ... Passed to [crypto_profile()]: `immunity_max_vars` and
 #'   `fast_immunity_max_vars`.
 #' @return An object of class `summary_boolean_function`: a list of the
-#'   properties listed in [crypto_profile()] with the function itself as
-#'   `f`; its `print()` method shows them as one small table, with a note
-#'   when an immunity was left out for the function's size.
+#'   properties listed in [crypto_profile()], one value a function, with the
+#'   functions themselves as `f`. Its `print()` method shows a single
+#'   function's properties as one small table, one line a property, and a
+#'   vector's as a table with one row a function; with a note when an
+#'   immunity was left out for the functions' size.
 #' @examples
 #' summary(boolean_function("e8"))
+#' summary(boolean_function(c("e8", "96", "6996")))
 #' @export
 summary.boolean_function <- function(object, ...) {
-  object <- check_function(object, "object")
+  object <- check_functions(object, "object")
   options <- list(...)
   request <- profile_request(NULL, options$immunity_max_vars, options$fast_immunity_max_vars)
   columns <- profile_of(object, request$properties, request$immunity_max_vars,
@@ -229,14 +232,21 @@ property_labels <- c(
 #' @param x A `summary_boolean_function`.
 #' @export
 format.summary_boolean_function <- function(x, ...) {
+  left_out <- attr(x, "left_out")
+  note <- if (length(left_out) > 0L) paste("Note:", left_out_note(left_out, summary = TRUE))
+  if (length(x$f) != 1L || is.na(fn_n(x$f))) {
+    table <- as.data.frame(unclass(x)[profile_columns], optional = TRUE)
+    if (nrow(table) > 0L) rownames(table) <- paste0("[", seq_len(nrow(table)), "]")
+    shown <- utils::capture.output(print(table))
+    return(c(sprintf("<summary of boolean_function[%d]>", length(x$f)), shown, note))
+  }
   values <- vapply(profile_columns, function(col) {
     v <- x[[col]]
     if (is.na(v)) "NA" else if (is.logical(v)) (if (v) "yes" else "no") else format_number(v)
   }, "")
   labels <- property_labels[profile_columns]
-  left_out <- attr(x, "left_out")
-  note <- if (length(left_out) > 0L) paste("  Note:", left_out_note(left_out, summary = TRUE))
-  c(format(x$f), paste0("  ", formatC(labels, width = -max(nchar(labels))), "  ", values), note)
+  c(format(x$f), paste0("  ", formatC(labels, width = -max(nchar(labels))), "  ", values),
+    if (length(note) > 0L) paste0("  ", note))
 }
 
 #' @rdname summary.boolean_function

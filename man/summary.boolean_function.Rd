@@ -4,7 +4,7 @@
 \alias{summary.boolean_function}
 \alias{format.summary_boolean_function}
 \alias{print.summary_boolean_function}
-\title{Summary of a Boolean function}
+\title{Summary of Boolean functions}
 \usage{
 \method{summary}{boolean_function}(object, ...)
 
@@ -13,7 +13,7 @@
 \method{print}{summary_boolean_function}(x, ...)
 }
 \arguments{
-\item{object}{A \code{boolean_function}.}
+\item{object}{A \code{boolean_function} vector.}
 
 \item{...}{Passed to \code{\link[=crypto_profile]{crypto_profile()}}: \code{immunity_max_vars} and
 \code{fast_immunity_max_vars}.}
@@ -22,13 +22,16 @@
 }
 \value{
 An object of class \code{summary_boolean_function}: a list of the
-properties listed in \code{\link[=crypto_profile]{crypto_profile()}} with the function itself as
-\code{f}; its \code{print()} method shows them as one small table, with a note
-when an immunity was left out for the function's size.
+properties listed in \code{\link[=crypto_profile]{crypto_profile()}}, one value a function, with the
+functions themselves as \code{f}. Its \code{print()} method shows a single
+function's properties as one small table, one line a property, and a
+vector's as a table with one row a function; with a note when an
+immunity was left out for the functions' size.
 }
 \description{
-Summary of a Boolean function
+Summary of Boolean functions
 }
 \examples{
 summary(boolean_function("e8"))
+summary(boolean_function(c("e8", "96", "6996")))
 }

@@ -101,6 +101,21 @@ test_that("summary prints every property of the function as one table", {
   expect_false(any(grepl("Note", format(forced))))
 })
 
+test_that("summary of a vector holds the profile of every function, printed one row a function", {
+  f <- boolean_function(c("e8", "96", "6996"))
+  s <- summary(f)
+  expect_s3_class(s, "summary_boolean_function")
+  expect_identical(s$nonlinearity, nonlinearity(f))
+  expect_identical(s$degree, algebraic_degree(f))
+  lines <- capture.output(print(s))
+  expect_identical(lines[1], "<summary of boolean_function[3]>")
+  expect_match(lines[2], "^ +n +weight +balanced +degree")
+  expect_match(lines[3:5], "^\\[[1-3]\\] +[34] +[48] +TRUE")
+  expect_identical(capture.output(print(summary(f[0])))[1], "<summary of boolean_function[0]>")
+  expect_match(capture.output(print(summary(c(f, random_boolean_function(17))))), "Note: algebraic_immunity",
+               all = FALSE)
+})
+
 test_that("the caller chooses the columns, and the immunities' size limits", {
   fs <- list(small = from_polynomial("x1x2 + x3"), mid = from_polynomial("x1x2 + x13"),
              big = from_polynomial("x1x2 + x17"))
