@@ -49,6 +49,15 @@ check_functions <- function(f, arg = "f", call = entry_call()) {
 validate_boolean_function <- function(f, label = "`f`", call = entry_call()) {
   if (inherits(f, "vctrs_rcrd")) {
     if (.Call(C_isFunctionRecord, f)) return(f)
+    if (is.null(names(unclass(f)))) {
+      # data.table strips the names of every list-based column, a record's
+      # field names among them, and cannot hold a record column at all.
+      vantrix_abort("type", sprintf(paste0(
+        "%s has lost its field names, as a boolean_function does in a data.table column: ",
+        "data.table cannot hold a record column. Keep the functions in a data.frame or tibble, ",
+        "or in a data.table as hex strings (to_hex(f)) and rebuild them with boolean_function()."),
+        label), call = call)
+    }
   } else if (typeof(f) == "list" && identical(names(unclass(f)), c("table", "n"))) {
     return(upgrade_0_1(unclass(f), label, call))
   }

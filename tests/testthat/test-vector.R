@@ -339,6 +339,35 @@ test_that("functions sort by n, then by the value of their hex form, and match a
   expect_identical(vctrs::vec_rank(frame["f"]), as.integer(rank(f)))
 })
 
+test_that("dplyr and tidyr verbs keep and order every function; data.table gets a classed error", {
+  make <- function() boolean_function(c("e8", "96", "6996", "0f", "1"), n = c(3, 3, 4, 3, 1))
+  sorted <- c("1", "0f", "96", "e8", "6996")
+  skip_if_not_installed("dplyr")
+  frame <- tibble::tibble(f = c(make(), NA), k = 1:6)
+  expect_identical(to_hex(dplyr::arrange(frame, f)$f), c(sorted, NA))
+  expect_identical(to_hex(dplyr::filter(frame, f == boolean_function("e8"))$f), "e8")
+  expect_identical(dplyr::distinct(dplyr::bind_rows(frame, frame), f)$f, frame$f)
+  skip_if_not_installed("tidyr")
+  expect_identical(tidyr::drop_na(frame)$k, 1:5)
+  skip_if_not_installed("data.table")
+  # data.table strips a record column's field names, by reference.
+  routes <- list(
+    function(f) print(data.table::data.table(f = f, k = seq_along(f))),
+    function(f) print(data.table::as.data.table(data.frame(k = seq_along(f), f = f))),
+    function(f) {
+      frame <- data.frame(k = seq_along(f))
+      frame$f <- f
+      data.table::setDT(frame)
+      nonlinearity(frame$f)
+    }
+  )
+  for (route in routes) {
+    expect_error(route(make()), "data.table cannot hold a record column.*to_hex", class = "vantrix_error_type")
+  }
+  table <- data.table::data.table(f = to_hex(make()))
+  expect_identical(nonlinearity(boolean_function(table$f, n = c(3, 3, 4, 3, 1))), nonlinearity(make()))
+})
+
 test_that("c() upgrades a vector saved by vantrix 0.1.0 wherever it stands", {
   old <- structure(list(table = c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), n = 3L), class = "boolean_function")
   f <- boolean_function(c("96", "6996"))
