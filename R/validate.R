@@ -246,16 +246,14 @@ check_function_list <- function(args, labels) {
     if (inherits(a, "boolean_function")) {
       a <- check_functions(a, arg = labels[i])
       parts[[length(parts) + 1L]] <- a
-      out_names <- c(out_names, if (length(a) == 1L) labels[i] else
-        sprintf("%s[%d]", labels[i], seq_along(a)))
+      out_names <- c(out_names, element_labels(a, labels[i]))
     } else if (is.list(a) && !is.object(a)) {
       inner <- names(a)
       for (j in seq_along(a)) {
         element <- check_functions(a[[j]], arg = sprintf("%s[[%d]]", labels[i], j))
         label <- if (!is.null(inner) && nzchar(inner[j])) inner[j] else sprintf("%s[[%d]]", labels[i], j)
         parts[[length(parts) + 1L]] <- element
-        out_names <- c(out_names, if (length(element) == 1L) label else
-          sprintf("%s[%d]", label, seq_along(element)))
+        out_names <- c(out_names, element_labels(element, label))
       }
     } else {
       vantrix_abort("type", sprintf(
@@ -264,6 +262,19 @@ check_function_list <- function(args, labels) {
     }
   }
   list(functions = function_vector(parts), names = out_names)
+}
+
+# How a table names the functions of a vector given as `label`: by the
+# label alone for one function; for several, by each one's name where it
+# has one and by label[k] otherwise.
+element_labels <- function(f, label) {
+  count <- fn_count(f)
+  if (count == 1L) return(label)
+  out <- sprintf("%s[%d]", label, seq_len(count))
+  own <- names(f)
+  named <- !is.na(own) & nzchar(own)
+  out[named] <- own[named]
+  out
 }
 
 # One of the strings in `choices`.

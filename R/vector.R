@@ -187,7 +187,9 @@ c.boolean_function <- function(...) {
   parts <- lapply(list(...), function(part) {
     if (inherits(part, "boolean_function") && !inherits(part, "vctrs_rcrd")) check_functions(part, "...") else part
   })
-  vctrs::vec_c(!!!parts)
+  labels <- combined_names(parts)
+  out <- vctrs::vec_c(!!!unname(parts), .ptype = new_boolean_function())
+  if (is.null(labels)) out else set_function_names(out, labels)
 }
 
 #' @rawNamespace S3method(vctrs::vec_ptype_abbr, boolean_function)

@@ -197,19 +197,24 @@ extern "C" SEXP hexScan(SEXP string, SEXP offset_arg) {
 }
 
 // Whether x is a boolean_function whose record holds the fields the native
-// routines read, each of the right type and all of one length: the check
-// every exported function makes first, in C because in R it would cost as
-// much as a property of one small function. The elements themselves are
-// checked as each routine reads them.
+// routines read, each of the right type and all of one length, and at most
+// the names besides (a character field `name`): the check every exported
+// function makes first, in C because in R it would cost as much as a
+// property of one small function. The elements themselves are checked as
+// each routine reads them.
 extern "C" SEXP isFunctionRecord(SEXP x) {
-  if (TYPEOF(x) != VECSXP || XLENGTH(x) != 3 || !Rf_inherits(x, "boolean_function")) return Rf_ScalarLogical(FALSE);
+  if (TYPEOF(x) != VECSXP || (XLENGTH(x) != 3 && XLENGTH(x) != 4) || !Rf_inherits(x, "boolean_function"))
+    return Rf_ScalarLogical(FALSE);
+  const R_xlen_t count = XLENGTH(x);
   SEXP names = Rf_getAttrib(x, R_NamesSymbol);
-  static const char* const fields[] = {"n", "small", "bits"};
-  if (TYPEOF(names) != STRSXP || XLENGTH(names) != 3) return Rf_ScalarLogical(FALSE);
-  for (int j = 0; j < 3; ++j)
-    if (std::strcmp(CHAR(STRING_ELT(names, j)), fields[j]) != 0) return Rf_ScalarLogical(FALSE);
-  SEXP n = VECTOR_ELT(x, 0), small = VECTOR_ELT(x, 1), bits = VECTOR_ELT(x, 2);
-  const bool ok = TYPEOF(n) == INTSXP && TYPEOF(small) == INTSXP && TYPEOF(bits) == VECSXP &&
-                  XLENGTH(small) == XLENGTH(n) && XLENGTH(bits) == XLENGTH(n);
-  return Rf_ScalarLogical(ok ? TRUE : FALSE);
+  static const char* const fields[] = {"n", "small", "bits", "name"};
+  static const SEXPTYPE types[] = {INTSXP, INTSXP, VECSXP, STRSXP};
+  if (TYPEOF(names) != STRSXP || XLENGTH(names) != count) return Rf_ScalarLogical(FALSE);
+  for (R_xlen_t j = 0; j < count; ++j) {
+    SEXP field = VECTOR_ELT(x, j);
+    if (std::strcmp(CHAR(STRING_ELT(names, j)), fields[j]) != 0 || TYPEOF(field) != types[j] ||
+        XLENGTH(field) != XLENGTH(VECTOR_ELT(x, 0)))
+      return Rf_ScalarLogical(FALSE);
+  }
+  return Rf_ScalarLogical(TRUE);
 }

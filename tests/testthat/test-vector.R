@@ -368,6 +368,39 @@ test_that("dplyr and tidyr verbs keep and order every function; data.table gets 
   expect_identical(nonlinearity(boolean_function(table$f, n = c(3, 3, 4, 3, 1))), nonlinearity(make()))
 })
 
+test_that("names are set, combined, sliced and used as labels, and never change what equals what", {
+  f <- boolean_function(c("e8", "96"))
+  expect_null(names(f))
+  names(f) <- c("maj", "xor")
+  expect_identical(names(f), c("maj", "xor"))
+  expect_identical(to_hex(f[["xor"]]), "96")
+  expect_null(names(f[["xor"]]))
+  expect_identical(names(f["maj"]), "maj")
+  expect_error(f["nope"], "no function called \"nope\"", class = "vantrix_error_value")
+  cases <- list(
+    list(c(f, bent = from_polynomial("x1x2 + x3x4")), c("maj", "xor", "bent")),
+    list(c(a = f), c("a.maj", "a.xor")),
+    list(c(boolean_function("6996"), f), c("", "maj", "xor")),
+    list(c(g = boolean_function(c("6996", "0f"))), c("g1", "g2")),
+    list(vctrs::vec_c(f, boolean_function("6996")), c("maj", "xor", "")),
+    list(sort(c(f, bent = from_polynomial("x1x2 + x3x4"))), c("xor", "maj", "bent")),
+    list(c(f, NA)[2:3], c("xor", ""))
+  )
+  for (case in cases) expect_identical(names(case[[1]]), case[[2]], label = paste(case[[2]], collapse = " "))
+  g <- f
+  names(g) <- c("other", "names")
+  expect_identical(f == g, c(TRUE, TRUE))
+  expect_identical(match(g, f), 1:2)
+  expect_identical(length(unique(c(f, g))), 2L)
+  expect_identical(nonlinearity(f), c(2L, 0L))
+  expect_identical(crypto_profile(f)$name, c("maj", "xor"))
+  expect_identical(crypto_profile(h = c(f, boolean_function("6996")))$name, c("maj", "xor", "h[3]"))
+  names(f) <- NULL
+  expect_null(names(f))
+  expect_identical(crypto_profile(f)$name, c("f[1]", "f[2]"))
+  expect_error(names(f) <- letters[1:3], class = "vantrix_error_length")
+})
+
 test_that("c() upgrades a vector saved by vantrix 0.1.0 wherever it stands", {
   old <- structure(list(table = c(0L, 0L, 0L, 1L, 0L, 1L, 1L, 1L), n = 3L), class = "boolean_function")
   f <- boolean_function(c("96", "6996"))
