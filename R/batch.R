@@ -1,9 +1,9 @@
-# Work over long vectors of functions: cut into chunks of a fixed size (the
-# option `vantrix.chunk_size`, 32768 functions by default), mapped with
-# future.apply when the user's future plan has more than one worker and in
-# order otherwise, with a progressr step a chunk. The chunks never depend on
-# the number of workers, so results are the same under every plan. The
-# package never sets a plan.
+# Work over long vectors of functions: cut into chunks of at most the option
+# `vantrix.chunk_size` (32768 functions by default), mapped with
+# future.apply when the user's future plan has more than one worker and the
+# work pays for them (see R/parallel.R), and in order otherwise, with a
+# progressr step a chunk. No answer depends on the chunks, so results are
+# the same under every plan. The package never sets a plan.
 
 chunk_size <- function() {
   size <- getOption("vantrix.chunk_size")
@@ -39,36 +39,66 @@ with_session_options <- function(session, fun, ...) {
   fun(...)
 }
 
-# future.apply's mapply over the chunks, each run under the session's
-# options (see with_session_options()); `fun` must be a function of this
-# namespace, so that a worker process runs its own copy.
+# future.apply's mapply over the chunks of `fun` (the name of a function of
+# this namespace, which a worker finds in its own copy), each run under the
+# session's options (see with_session_options()). The session's random
+# state is put back afterwards: some backends (future.batchtools, making its
+# registry) draw from it, and a script must go on the same under every plan.
 map_on_workers <- function(fun, ..., MoreArgs = list()) {
-  future.apply::future_mapply(with_session_options, ..., MoreArgs = c(
-    list(session = session_options(), fun = fun), MoreArgs), SIMPLIFY = FALSE, future.seed = FALSE)
+  restore_random_state <- keep_random_state()
+  on.exit(restore_random_state())
+  future.apply::future_mapply(chunk_task, ..., MoreArgs = c(
+    list(fun = fun, session = session_options()), MoreArgs), SIMPLIFY = FALSE, future.seed = FALSE)
 }
 
-# Applies worker(piece, ..., progress, range, into) to consecutive chunks of
-# f (a boolean_function) and returns the list of what it gave. On workers
-# each gets its slice of f and `range` c(0, its length, the position of its
-# first element in f), so that it names elements by their place in f; each
-# returns its own result. Here each gets f itself, `range` c(first element
-# (0-based), length) of its chunk, and `into`, what the chunk before
-# returned (NULL for the first): one result for the whole of f is filled
-# chunk by chunk and comes back alone in the list.
-map_chunks <- function(f, worker, ...) {
+# What a worker runs for a chunk. It reaches this namespace by name and
+# lives in the base environment: a task that is itself a function of a
+# package namespace, or carries one as an argument, costs future a third
+# of a second more a call (measured with 8 workers, bench/parallel.R).
+chunk_task <- function(..., fun, session) {
+  asNamespace("vantrix")[["with_session_options"]](session, asNamespace("vantrix")[[fun]], ...)
+}
+environment(chunk_task) <- baseenv()
+
+# A function that puts the session's random state back as it is now.
+keep_random_state <- function() {
+  had <- exists(".Random.seed", envir = globalenv(), inherits = FALSE)
+  saved <- if (had) get(".Random.seed", envir = globalenv(), inherits = FALSE)
+  kind <- RNGkind()
+  function() {
+    RNGkind(kind[1L], kind[2L], kind[3L])
+    if (had) assign(".Random.seed", saved, envir = globalenv())
+    else if (exists(".Random.seed", envir = globalenv(), inherits = FALSE)) rm(".Random.seed", envir = globalenv())
+  }
+}
+
+# Applies worker(piece, ..., progress, range, into), the function of this
+# namespace called `worker_name`, to consecutive chunks of
+# f (a boolean_function), cut as plan_chunks() says from `seconds`, the
+# estimated seconds of a function of each size (NULL: unknown), and
+# returns the list of what it gave. On workers each gets its slice of f and
+# `range` c(0, its length, the position of its first element in f), so that
+# it names elements by their place in f; each returns its own result. Here
+# each gets f itself, `range` c(first element (0-based), length) of its
+# chunk, and `into`, what the chunk before returned (NULL for the first):
+# one result for the whole of f is filled chunk by chunk and comes back
+# alone in the list.
+map_chunks <- function(f, worker_name, ..., seconds = NULL) {
+  worker <- get(worker_name, mode = "function")
   len <- fn_count(f)
-  size <- chunk_size()
-  starts <- if (len > 0L) seq.int(1L, len, by = size) else 1L
-  progress <- progressr::progressor(steps = length(starts))
-  if (length(starts) > 1L && use_workers()) {
-    ends <- pmin(len, starts + size - 1L)
+  chunks <- plan_chunks(fn_n(f), seconds)
+  starts <- chunks$starts
+  ends <- chunks$ends
+  progress <- progressr::progressor(steps = max(1L, length(starts)))
+  if (chunks$spread) {
     pieces <- lapply(seq_along(starts), function(k) vctrs::vec_slice(f, starts[k]:ends[k]))
     ranges <- lapply(seq_along(starts), function(k) c(0, ends[k] - starts[k] + 1, starts[k] - 1))
-    return(map_on_workers(worker, pieces, range = ranges, MoreArgs = c(list(...), list(progress = progress))))
+    return(map_on_workers(worker_name, pieces, range = ranges, MoreArgs = c(list(...), list(progress = progress))))
   }
+  if (length(starts) == 0L) return(list(worker(f, ..., progress = progress, range = c(0, 0), into = NULL)))
   into <- NULL
-  for (s in starts) {
-    into <- worker(f, ..., progress = progress, range = c(s - 1, min(len - s + 1, size)), into = into)
+  for (k in seq_along(starts)) {
+    into <- worker(f, ..., progress = progress, range = c(starts[k] - 1, ends[k] - starts[k] + 1), into = into)
   }
   list(into)
 }
@@ -123,8 +153,12 @@ native_chunk <- function(f, routine, arg, progress, range = NULL, into = NULL) {
 # it has no steps worth reporting, and a progressor and the map cost as much
 # again as a property of one small function.
 native_chunks <- function(f, routine, arg) {
-  if (fn_count(f) <= chunk_size()) return(list(native_chunk(f, routine, arg, no_progress)))
-  map_chunks(f, native_chunk, routine = routine, arg = arg)
+  count <- fn_count(f)
+  if (count == 1L || (count <= chunk_size() && !use_workers())) {
+    return(list(native_chunk(f, routine, arg, no_progress)))
+  }
+  map_chunks(f, "native_chunk", routine = routine, arg = arg,
+             seconds = routine_seconds(routine, arg))
 }
 
 # The values of `routine` (see native_chunk()) for every element of f, from

@@ -91,7 +91,8 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
   # The chunks run a wave at a time, each wave's tallies added into one
   # table, so that neither the chunks' starts and seeds nor their tallies are
   # ever all held at once.
-  workers <- use_workers() && chunks > 1
+  each <- if ("algebraic_immunity" %in% properties) immunity_seconds(n) else transform_seconds(n)
+  workers <- spread_chunks(chunks, total * each)
   wave <- if (workers) max(64, 4 * future::nbrOfWorkers()) else 64
   seed <- if (!exhaustive && chunks > 0) chunk_seeds(1L)[[1L]]
   table <- census_chunk(0, 0, NULL, n, balanced, which, no_progress)
@@ -108,7 +109,7 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
       }
     }
     pieces <- if (workers) {
-      map_on_workers(census_chunk, sizes, starts, seeds, MoreArgs = args)
+      map_on_workers("census_chunk", sizes, starts, seeds, MoreArgs = args)
     } else {
       mapply(census_chunk, sizes, starts, seeds, MoreArgs = args, SIMPLIFY = FALSE)
     }

@@ -30,6 +30,11 @@
 #'   \item{`vantrix.chunk_size`}{How many functions a chunk of a long vector
 #'     holds (default 32768): each chunk is one native call, one progress
 #'     step, and one task for the workers of a [future::plan()].}
+#'   \item{`vantrix.parallel`}{When a call goes to the workers of a
+#'     [future::plan()] of several: `"auto"` (the default) when its estimated
+#'     work pays for the workers' round trips, cut by work so that a few
+#'     heavy functions spread one or a few a chunk; `"always"` whenever it has
+#'     more than one chunk; `"never"`: every call runs in this process.}
 #'   \item{`vantrix.immunity_memory`}{The memory budget of the immunity
 #'     solvers, in bytes (default 4 GiB); see [algebraic_immunity()].}
 #'   \item{`vantrix.immunity_method`}{`"auto"`, `"dense"` or `"iterative"`:

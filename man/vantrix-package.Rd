@@ -38,6 +38,11 @@ kind of fault: \code{vantrix_error_type}, \code{vantrix_error_length},
 \item{\code{vantrix.chunk_size}}{How many functions a chunk of a long vector
 holds (default 32768): each chunk is one native call, one progress
 step, and one task for the workers of a \code{\link[future:plan]{future::plan()}}.}
+\item{\code{vantrix.parallel}}{When a call goes to the workers of a
+\code{\link[future:plan]{future::plan()}} of several: \code{"auto"} (the default) when its estimated
+work pays for the workers' round trips, cut by work so that a few
+heavy functions spread one or a few a chunk; \code{"always"} whenever it has
+more than one chunk; \code{"never"}: every call runs in this process.}
 \item{\code{vantrix.immunity_memory}}{The memory budget of the immunity
 solvers, in bytes (default 4 GiB); see \code{\link[=algebraic_immunity]{algebraic_immunity()}}.}
 \item{\code{vantrix.immunity_method}}{\code{"auto"}, \code{"dense"} or \code{"iterative"}:

@@ -218,6 +218,8 @@ test_that("the census, draws and properties are the same in chunks of any size a
   skip_if(mapped_into_session("libasan|vgpreload"), "worker processes under sanitizers")
   old <- future::plan(future::multisession, workers = 2)
   on.exit(future::plan(old), add = TRUE)
+  old_parallel <- options(vantrix.parallel = "always")
+  on.exit(options(old_parallel), add = TRUE)
   set.seed(74)
   workers <- crypto_census(6, count = 3000, chunk_size = 1000)
   expect_identical(workers, small)
@@ -281,9 +283,32 @@ test_that("options, limits and error positions are the same under every plan", {
   expect_match(sequential$position$message, "^element 11 is a damaged")
   old <- future::plan(future::multisession, workers = 2)
   on.exit(future::plan(old), add = TRUE)
+  old_parallel <- options(vantrix.parallel = "always")
+  on.exit(options(old_parallel), add = TRUE)
+  set.seed(9)
+  state <- .Random.seed
   expect_identical(cases(), sequential)
+  expect_identical(.Random.seed, state)
   future::plan(future::cluster, workers = rep("localhost", 2), rscript_libs = .libPaths())
   expect_identical(cases(), sequential)
+})
+
+test_that("under \"auto\" a call goes to the workers only when its work pays, cut by work", {
+  skip_if_not_installed("future")
+  old <- future::plan(future::multisession, workers = 4)
+  on.exit(future::plan(old), add = TRUE)
+  light <- rep(8L, 2^20)
+  heavy <- rep(17L, 8)
+  plan_of <- function(n, routine, arg) vantrix:::plan_chunks(n, vantrix:::routine_seconds(routine, arg))
+  codes <- vantrix:::batch_columns()$profile
+  expect_false(plan_of(light, "profile", codes[["nonlinearity"]])$spread)
+  spread <- plan_of(heavy, "profile", codes[["immunity"]])
+  expect_true(spread$spread)
+  expect_identical(spread$starts, 1:8)
+  expect_identical(with_options(list(vantrix.parallel = "never"), plan_of(heavy, "profile", codes[["immunity"]]))$spread,
+                   FALSE)
+  expect_error(with_options(list(vantrix.parallel = "sometimes"), nonlinearity(boolean_function(c("e8", "96")))),
+               "vantrix.parallel", class = "vantrix_error_option")
 })
 
 test_that("objects saved by vantrix 0.1.0 are upgraded on first use", {
