@@ -75,7 +75,7 @@ ggplot_spectrum <- function(p, main) {
                         hjust = labelled$hjust, vjust = -0.15, size = 3, colour = labelled$colour,
                         fill = "white", label.size = 0, inherit.aes = FALSE) +
     ggplot2::scale_x_continuous(breaks = ticks$at, labels = ticks$labels) +
-    ggplot2::labs(x = "input index a", y = titles[["y"]],
+    ggplot2::labs(x = titles[["x"]], y = titles[["y"]],
                   title = if (is.null(main)) titles[["main"]] else main,
                   subtitle = spectrum_subtitle(p)) +
     ggplot2::theme_minimal()
@@ -84,7 +84,8 @@ ggplot_spectrum <- function(p, main) {
 ggplot_absolute <- function(p, main) {
   d <- p$distribution
   lv <- p$levels
-  names_of <- c(Walsh = "|W(a)|", autocorrelation = "|\u0394(a)|")
+  # Facet names in plotmath (parsed by the labeller), as the base plot's.
+  names_of <- c(Walsh = "group('|', W(u), '|')", autocorrelation = "group('|', Delta(a), '|')~~(a != 0)")
   d$panel <- factor(names_of[d$spectrum], levels = names_of)
   lv$panel <- factor(names_of[lv$spectrum], levels = names_of)
   tops <- tapply(d$count, d$panel, max)
@@ -97,10 +98,11 @@ ggplot_absolute <- function(p, main) {
     ggplot2::geom_label(data = lv, ggplot2::aes(x = .data$value, y = .data$height,
                                                 label = .data$label),
                         size = 2.8, colour = "#b2182b", label.size = 0) +
-    ggplot2::facet_wrap(~panel, scales = "free") +
+    ggplot2::facet_wrap(~panel, scales = "free", labeller = ggplot2::label_parsed) +
     ggplot2::labs(x = "absolute value", y = "count",
-                  title = if (is.null(main)) "Distributions of |W| and |\u0394|" else main,
-                  subtitle = sprintf("n = %d, %s values each", p$n, format_number(2^p$n))) +
+                  title = if (is.null(main)) quote("Distributions of" ~ group("|", W, "|") ~ "and" ~
+                                                    group("|", Delta, "|")) else main,
+                  subtitle = sprintf("n = %d", p$n)) +
     ggplot2::theme_minimal()
 }
 
@@ -170,12 +172,18 @@ autoplot.vantrix_census <- function(object, x = NULL, y = NULL, main = NULL, ...
   g <- ggplot2::ggplot(d, ggplot2::aes(x = .data[[xp]], y = .data[[yp]], fill = .data$count)) +
     ggplot2::geom_tile(colour = "white") +
     ggplot2::scale_fill_gradientn(colours = census_palette(64), trans = "log10", name = "count")
-  if (cells <= 400) g <- g + ggplot2::geom_text(ggplot2::aes(label = .data$text), size = 2.8)
+  # Light counts on dark tiles and dark ones on light, as the base plot.
+  level <- log10(d$count)
+  d$ink <- ifelse((level - min(level)) / max(1e-9, diff(range(level))) > 0.55, "white", "black")
+  if (cells <= 400) {
+    g <- g + ggplot2::geom_text(ggplot2::aes(label = .data$text, colour = .data$ink), data = d, size = 2.8) +
+      ggplot2::scale_colour_identity()
+  }
   integer_axis <- function(v) if (is.logical(v)) NULL else sort(unique(v))
   if (!is.logical(d[[xp]])) g <- g + ggplot2::scale_x_continuous(breaks = integer_axis(d[[xp]]))
   if (!is.logical(d[[yp]])) g <- g + ggplot2::scale_y_continuous(breaks = integer_axis(d[[yp]]))
   g + ggplot2::labs(x = gsub("_", " ", xp), y = gsub("_", " ", yp),
-                    title = if (is.null(main)) "Census" else main,
-                    subtitle = sprintf("%s functions", format_number(sum(d$count)))) +
+                    title = if (is.null(main)) paste("Census of", census_description(object)) else main,
+                    subtitle = "shade: count, on a logarithmic scale") +
     ggplot2::theme_minimal()
 }

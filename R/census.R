@@ -41,7 +41,9 @@ census_codes <- local({
 #' @return A data frame with one column a property, named as the property,
 #'   and a column `count` (a double: counts reach `2^32`), one row per
 #'   combination that occurs, ordered by the properties. It has the added
-#'   class `vantrix_census`, for the plot methods.
+#'   class `vantrix_census`, for the plot methods, and the attribute
+#'   `drawn`: a list of `n`, `count`, `exhaustive` and `balanced`, which the
+#'   plots' titles state.
 #' @examples
 #' crypto_census(3)
 #' set.seed(1)
@@ -121,7 +123,18 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
   out <- out[do.call(order, unname(as.list(out[properties]))), , drop = FALSE]
   rownames(out) <- NULL
   class(out) <- c("vantrix_census", class(out))
+  attr(out, "drawn") <- list(n = n, count = total, exhaustive = exhaustive, balanced = balanced)
   out
+}
+
+# What a census counted, in words: "all 256 functions of 3 variables",
+# "1,000 random balanced functions of 6 variables".
+census_description <- function(census) {
+  drawn <- attr(census, "drawn")
+  if (is.null(drawn)) return(sprintf("%s functions", format_number(sum(census$count))))
+  how <- paste(c(if (drawn$exhaustive) "all", format(sum(census$count), big.mark = ",", scientific = FALSE),
+                 if (!drawn$exhaustive) "random", if (drawn$balanced) "balanced"), collapse = " ")
+  sprintf("%s functions of %d variable%s", how, drawn$n, if (drawn$n == 1L) "" else "s")
 }
 
 # A census runs up to this many chunks.

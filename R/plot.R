@@ -77,13 +77,14 @@ walsh_levels <- function(n, top) {
   bent <- 2^(n / 2)
   nl <- (2^n - top) / 2
   peak_label <- sprintf("max |W| = %s: nonlinearity %s", format_number(top), format_number(nl))
+  # For odd n no function reaches 2^(n/2): there is no bent level to draw.
+  if (n %% 2 == 1) return(data.frame(value = c(top, -top), label = c(peak_label, ""), side = "right"))
   if (top == bent) {
     labels <- sprintf("%s = %s: bent level, nonlinearity %s", power_text(n / 2),
                       format_number(bent), format_number(nl))
     return(data.frame(value = c(bent, -bent), label = c(labels, ""), side = "right"))
   }
-  bent_text <- if (bent == trunc(bent)) format_number(bent) else format(signif(bent, 4))
-  bent_label <- sprintf("%s = %s: bent level", power_text(n / 2), bent_text)
+  bent_label <- sprintf("%s = %s: bent level", power_text(n / 2), format_number(bent))
   data.frame(value = c(top, -top, bent, -bent), label = c(peak_label, "", bent_label, ""),
              side = c("right", "right", "left", "left"))
 }
@@ -105,13 +106,15 @@ absolute_picture <- function(f) {
   n <- n_vars(f)
   w <- absolute_walsh_spectrum(f)
   a <- absolute_autocorrelation(f)
+  # Delta(0) = 2^n for every function: it would only stretch the axis.
+  a$count[a$value == 2^n] <- a$count[a$value == 2^n] - 1
+  a <- a[a$count > 0, , drop = FALSE]
   distribution <- rbind(data.frame(spectrum = "Walsh", w), data.frame(spectrum = "autocorrelation", a))
   top <- max(w$value)
-  peak <- max(c(0, a$value[a$value < 2^n]))
-  if (n > 0L && any(a$value == 2^n & a$count > 1)) peak <- 2^n
+  peak <- max(c(0, a$value))
   levels <- rbind(
-    data.frame(spectrum = "Walsh", value = 2^(n / 2),
-               label = sprintf("%s: bent level", power_text(n / 2))),
+    if (n %% 2 == 0) data.frame(spectrum = "Walsh", value = 2^(n / 2),
+                                label = sprintf("%s: bent level", power_text(n / 2))),
     data.frame(spectrum = "Walsh", value = top,
                label = sprintf("max: nonlinearity %s", format_number((2^n - top) / 2))),
     data.frame(spectrum = "autocorrelation", value = peak,
@@ -119,9 +122,12 @@ absolute_picture <- function(f) {
   list(type = "absolute", n = n, distribution = distribution, levels = levels)
 }
 
+# Titles and axis names; Delta in plotmath, which every device can draw
+# (a non-ASCII character turns into dots on pdf(), with a warning).
 spectrum_titles <- list(
-  walsh = c(main = "Walsh spectrum", y = "Walsh coefficient W(a)"),
-  autocorrelation = c(main = "Autocorrelation", y = "autocorrelation \u0394(a)")
+  walsh = list(main = "Walsh spectrum", y = quote("Walsh coefficient" ~ W(u)), x = "mask u"),
+  autocorrelation = list(main = "Autocorrelation", y = quote("autocorrelation" ~ Delta(a)),
+                         x = "direction a")
 )
 
 # Index ticks: every index for small n; quarters labelled as powers of two
@@ -135,7 +141,7 @@ index_ticks <- function(n) {
   }
   q <- 2^(n - 2)
   list(at = (0:4) * q, labels = c("0", sprintf("2^%d", n - 2), sprintf("2^%d", n - 1),
-                                  sprintf("3\u00b72^%d", n - 2), sprintf("2^%d", n)))
+                                  sprintf("3*2^%d", n - 2), sprintf("2^%d", n)))
 }
 
 spectrum_subtitle <- function(p) {
@@ -158,7 +164,7 @@ draw_spectrum <- function(p, main) {
   y_labels <- format(y_at, big.mark = ",", scientific = FALSE, trim = TRUE)
   old <- graphics::par(mar = c(5, 2.5 + 0.55 * max(nchar(y_labels)), 4, 1))
   on.exit(graphics::par(old))
-  graphics::plot(NA, xlim = xlim, ylim = ylim, xaxt = "n", yaxt = "n", xlab = "input index a",
+  graphics::plot(NA, xlim = xlim, ylim = ylim, xaxt = "n", yaxt = "n", xlab = titles[["x"]],
                  ylab = "", main = main)
   graphics::axis(2, at = y_at, labels = y_labels, las = 1)
   graphics::mtext(titles[["y"]], side = 2, line = 1 + 0.55 * max(nchar(y_labels)))
@@ -202,17 +208,17 @@ draw_levels <- function(levels, xlim) {
 draw_absolute <- function(p, main) {
   old <- graphics::par(mfrow = c(1, 2), oma = c(0, 0, if (is.null(main)) 0 else 2, 0))
   on.exit(graphics::par(old))
-  panels <- list(Walsh = c("|W(a)|", "Walsh coefficients"),
-                 autocorrelation = c("|\u0394(a)|", "autocorrelation values"))
+  panels <- list(Walsh = list(quote(group("|", W(u), "|")), "Walsh coefficients"),
+                 autocorrelation = list(quote(group("|", Delta(a), "|")), "autocorrelation values at a != 0"))
   for (s in names(panels)) {
     d <- p$distribution[p$distribution$spectrum == s, ]
     lv <- p$levels[p$levels$spectrum == s, ]
     xlim <- range(c(0, d$value, lv$value))
     xlim <- xlim + c(-0.04, 0.04) * max(1, diff(xlim))
     ylim <- c(0, max(d$count) * 1.4)
-    graphics::plot(NA, xlim = xlim, ylim = ylim, xlab = panels[[s]][1L], ylab = "count", las = 1,
-                   main = sprintf("Distribution of %s", panels[[s]][1L]))
-    graphics::mtext(sprintf("%s %s, n = %d", format_number(2^p$n), panels[[s]][2L], p$n),
+    graphics::plot(NA, xlim = xlim, ylim = ylim, xlab = as.expression(panels[[s]][[1L]]), ylab = "count",
+                   las = 1, main = bquote("Distribution of" ~ .(panels[[s]][[1L]])))
+    graphics::mtext(sprintf("%s %s, n = %d", format_number(sum(d$count)), panels[[s]][[2L]], p$n),
                     side = 3, line = 0.3, cex = 0.8)
     graphics::segments(d$value, 0, d$value, d$count, lwd = if (nrow(d) <= 64) 3 else 1,
                        col = "grey25")
@@ -287,15 +293,24 @@ profile_bounds <- list(
   weight = function(n) 2^n,
   degree = function(n) n,
   algebraic_immunity = function(n) ceiling(n / 2),
-  nonlinearity = function(n) floor(2^(n - 1) - 2^(n / 2 - 1)),
+  nonlinearity = function(n) nonlinearity_bound(n),
   correlation_immunity = function(n) n,
   resiliency = function(n) pmax(n - 1, 1)
 )
 
+# The largest nonlinearity at n: the bent value 2^(n-1) - 2^(n/2-1) for even
+# n; for odd n up to 7 the known maxima 0, 2, 12, 56 (the bent bound is not
+# reached there); for odd n from 9 on, where the maximum is open, the bound
+# floor(2^(n-1) - 2^(n/2-1)).
+nonlinearity_bound <- function(n) {
+  odd_known <- c(0, 2, 12, 56)
+  ifelse(n %% 2 == 1 & n <= 7, odd_known[pmin((n + 1) %/% 2, 4L)], floor(2^(n - 1) - 2^(n / 2 - 1)))
+}
+
 profile_bound_labels <- c(
   weight = "weight (of 2^n)", degree = "degree (of n)",
   algebraic_immunity = "algebraic immunity (of ceiling(n/2))",
-  nonlinearity = "nonlinearity (of the bent bound)",
+  nonlinearity = "nonlinearity (of the largest known; upper bound for odd n >= 9)",
   correlation_immunity = "correlation immunity (of n)", resiliency = "resiliency (of n - 1)"
 )
 
@@ -487,10 +502,10 @@ plot.vantrix_census <- function(x, y = NULL, horizontal = NULL, main = NULL, ...
   tick_labels <- function(v, logical) if (logical) c("FALSE", "TRUE")[v + 1L] else v
   if (all(is.na(z))) z[] <- 0
   graphics::image(xs, ys, z, col = colours, xaxt = "n", yaxt = "n", xlab = label_of(xp),
-                  ylab = label_of(yp), main = if (is.null(main)) "Census" else main,
+                  ylab = label_of(yp), main = if (is.null(main)) paste("Census of", census_description(x)) else main,
                   useRaster = length(z) > 1e4)
   total <- sum(d$count)
-  graphics::mtext(sprintf("%s functions; shade: log10 of the count", format_number(total)),
+  graphics::mtext("shade: log10 of the count",
                   side = 3, line = 0.3, cex = 0.8)
   graphics::axis(1, at = xs, labels = tick_labels(xs, is.logical(d[[xp]])))
   graphics::axis(2, at = ys, labels = tick_labels(ys, is.logical(d[[yp]])), las = 1)

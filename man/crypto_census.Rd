@@ -33,7 +33,9 @@ functions only.}
 A data frame with one column a property, named as the property,
 and a column \code{count} (a double: counts reach \code{2^32}), one row per
 combination that occurs, ordered by the properties. It has the added
-class \code{vantrix_census}, for the plot methods.
+class \code{vantrix_census}, for the plot methods, and the attribute
+\code{drawn}: a list of \code{n}, \code{count}, \code{exhaustive} and \code{balanced}, which the
+plots' titles state.
 }
 \description{
 Tabulates \code{count} random functions of \code{n} variables (or, with

@@ -24,8 +24,11 @@ test_that("a small function's spectra are drawn point by point with their levels
   cases <- list(
     list(f = from_polynomial("x1x2 + x3x4"), type = "walsh", values = walsh_spectrum,
          levels = c(4, -4)),
+    # No bent level for odd n, where no function reaches 2^(n/2).
     list(f = boolean_function("e8"), type = "walsh", values = walsh_spectrum,
-         levels = c(4, -4, 2^1.5, -2^1.5)),
+         levels = c(4, -4)),
+    list(f = from_polynomial("x1x2 + x3", n = 4), type = "walsh", values = walsh_spectrum,
+         levels = c(8, -8, 4, -4)),
     list(f = from_polynomial("x1x2 + x3", n = 4), type = "autocorrelation", values = autocorrelation,
          levels = c(16, -16)),
     list(f = random_boolean_function(9), type = "autocorrelation", values = autocorrelation,
@@ -44,9 +47,10 @@ test_that("a small function's spectra are drawn point by point with their levels
 })
 
 test_that("the Walsh levels name the bent level and the nonlinearity", {
-  drawn <- draw_to_file(plot(boolean_function("e8")))
-  expect_match(drawn$levels$label[1], "nonlinearity 2")
-  expect_match(drawn$levels$label[3], "bent level")
+  drawn <- draw_to_file(plot(from_polynomial("x1x2 + x3", n = 4)))
+  expect_match(drawn$levels$label[1], "nonlinearity 4")
+  expect_match(drawn$levels$label[3], "2\\^2 = 4: bent level")
+  expect_false(any(grepl("bent", draw_to_file(plot(boolean_function("e8")))$levels$label)))
   bent <- draw_to_file(plot(from_polynomial("x1x2 + x3x4 + x5x6")))
   expect_match(bent$levels$label[1], "2\\^3 = 8: bent level, nonlinearity 28")
   linear <- draw_to_file(plot(from_polynomial("x1x2 + x3", n = 4), type = "autocorrelation"))
@@ -95,10 +99,14 @@ test_that("the absolute picture draws both distributions and their levels", {
     d <- drawn$distribution
     expect_equal(d[d$spectrum == "Walsh", c("value", "count")], absolute_walsh_spectrum(f),
                  ignore_attr = TRUE)
+    # Delta(0) = 2^n is left out.
+    a <- autocorrelation(f)[-1]
     expect_equal(d[d$spectrum == "autocorrelation", c("value", "count")],
-                 absolute_autocorrelation(f), ignore_attr = TRUE)
+                 as.data.frame(table(value = abs(a)), responseName = "count", stringsAsFactors = FALSE) |>
+                   transform(value = as.numeric(value), count = as.numeric(count)), ignore_attr = TRUE)
     lv <- drawn$levels
-    expect_equal(lv$value, c(2^(n_vars(f) / 2), max(abs(walsh_spectrum(f))), absolute_indicator(f)))
+    n <- n_vars(f)
+    expect_equal(lv$value, c(if (n %% 2 == 0) 2^(n / 2), max(abs(walsh_spectrum(f))), absolute_indicator(f)))
   }
 })
 
@@ -111,8 +119,9 @@ test_that("several functions, or their profile, are drawn as one comparison", {
   expect_equal(nrow(drawn), 3 * 4)
   nl <- drawn[drawn$property == "nonlinearity", ]
   expect_equal(nl$value, c(2, 6, 0))
-  # floor(2^(n-1) - 2^(n/2-1)): 13 at n = 5, where no function reaches it
-  expect_equal(nl$bound, c(2, 6, 13))
+  # The largest nonlinearity known at n: 2 at n = 3 and 12 at n = 5, below
+  # the bent value 2^(n-1) - 2^(n/2-1) that odd n never reaches.
+  expect_equal(nl$bound, c(2, 6, 12))
   expect_equal(nl$fraction, c(1, 1, 0))
   expect_equal(levels(drawn$name), c("fs[1]", "fs[2]", "fs[3]"))
   ai <- drawn[drawn$property == "algebraic_immunity", ]
@@ -146,6 +155,38 @@ test_that("a census is drawn as a heat map over two of its properties", {
   expect_error(plot(crypto_census(3, properties = "degree")), class = "vantrix_error_value")
 })
 
+test_that("the largest nonlinearity drawn is the bent value for even n and the known maximum for odd n", {
+  expect_equal(vantrix:::nonlinearity_bound(0:10), c(0, 0, 1, 2, 6, 12, 28, 56, 120, 244, 496))
+})
+
+test_that("every picture draws on pdf() without a warning, Delta included, and says what was counted", {
+  path <- tempfile(fileext = ".pdf")
+  grDevices::pdf(path)
+  on.exit({
+    grDevices::dev.off()
+    unlink(path)
+  })
+  f <- from_polynomial("x1x2 + x3x4 + x5")
+  census <- crypto_census(3)
+  old <- options(warn = 2)
+  on.exit(options(old), add = TRUE)
+  plot(f)
+  plot(f, type = "autocorrelation")
+  plot(f, type = "absolute")
+  plot(c(f, boolean_function("e8")))
+  plot(census)
+  if (requireNamespace("ggplot2", quietly = TRUE)) {
+    for (type in c("walsh", "autocorrelation", "absolute")) print(ggplot2::autoplot(f, type = type))
+    census_plot <- ggplot2::autoplot(census)
+    print(census_plot)
+    expect_identical(census_plot$labels$title, "Census of all 256 functions of 3 variables")
+  }
+  options(old)
+  set.seed(2)
+  expect_identical(vantrix:::census_description(crypto_census(6, count = 1000, balanced = TRUE)),
+                   "1,000 random balanced functions of 6 variables")
+})
+
 test_that("bad plot arguments are refused with classed errors", {
   f <- boolean_function("e8")
   cases <- list(
@@ -171,7 +212,8 @@ test_that("the ggplot2 pictures carry the same data", {
   small <- boolean_function("e8")
   expect_equal(ggplot2::autoplot(small, type = "autocorrelation")$data$value, autocorrelation(small))
   absolute <- ggplot2::autoplot(small, type = "absolute")
-  expect_equal(sum(absolute$data$count), 16)
+  # 8 Walsh coefficients and the 7 autocorrelation values at a != 0.
+  expect_equal(sum(absolute$data$count), 15)
   profile <- crypto_profile(small, from_polynomial("x1x2 + x3x4"))
   expect_equal(ggplot2::autoplot(profile)$data$fraction, draw_to_file(plot(profile))$fraction)
   census <- crypto_census(3)
