@@ -33,6 +33,8 @@ need_ggplot2 <- function() {
 #'   ggplot2::autoplot(f)
 #'   ggplot2::autoplot(f, type = "absolute")
 #' }
+#' @usage \method{autoplot}{boolean_function}(object, type = "walsh", max_points = NULL,
+#'   bins = NULL, main = NULL, ...)
 autoplot.boolean_function <- function(object, type = "walsh", max_points = NULL, bins = NULL,
                                       main = NULL, ...) {
   need_ggplot2()
@@ -122,6 +124,7 @@ ggplot_absolute <- function(p, main) {
 #'                       bent = from_polynomial("x1x2 + x3x4"))
 #'   ggplot2::autoplot(p)
 #' }
+#' @usage \method{autoplot}{vantrix_profile}(object, properties = NULL, main = NULL, ...)
 autoplot.vantrix_profile <- function(object, properties = NULL, main = NULL, ...) {
   need_ggplot2()
   d <- profile_picture(object, properties)
@@ -161,6 +164,7 @@ autoplot.vantrix_profile <- function(object, properties = NULL, main = NULL, ...
 #' if (requireNamespace("ggplot2", quietly = TRUE)) {
 #'   ggplot2::autoplot(crypto_census(3), x = "nonlinearity", y = "degree")
 #' }
+#' @usage \method{autoplot}{vantrix_census}(object, x = NULL, y = NULL, main = NULL, ...)
 autoplot.vantrix_census <- function(object, x = NULL, y = NULL, main = NULL, ...) {
   need_ggplot2()
   d <- census_picture(object, x, y)

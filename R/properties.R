@@ -184,8 +184,8 @@ resiliency_of <- function(m) {
 #' @param x Input indices: whole numbers from 0 to `2^n - 1`; bit `i` of an
 #'   index is the value of variable `x(i+1)`.
 #' @param ... Passed to methods.
-#' @return An integer vector as long as `x`, entry `k` being `f(x[k])`, 0 or
-#'   1. Nothing of size `2^n` is made.
+#' @return An integer vector as long as `x`, entry `k` being `f(x[k])` (0
+#'   or 1); nothing of size `2^n` is made.
 #' @examples
 #' majority <- boolean_function("e8")
 #' evaluate(majority, 0:7)
@@ -209,7 +209,12 @@ evaluate.default <- function(f, x, ...) check_function(f)
 #'
 #' @param f A `boolean_function`.
 #' @param ... Passed to methods.
-#' @return A data frame with columns `value` and `count`, ascending by value.
+#' @return A data frame with columns `value` and `count`, ascending by value;
+#'   for a vector of several functions, a list of them.
+#' @examples
+#' absolute_walsh_spectrum(boolean_function("e8"))
+#' # A bent function: every coefficient is +-2^(n/2).
+#' absolute_walsh_spectrum(from_polynomial("x1x2 + x3x4"))
 #' @export
 absolute_walsh_spectrum <- function(f, ...) UseMethod("absolute_walsh_spectrum")
 

@@ -1,52 +1,82 @@
-#' vantrix: cryptographic properties of Boolean functions
+#' vantrix: cryptographic properties of Boolean functions and S-boxes
 #'
-#' A Boolean function of `n` variables, `n` from 0 to 30, is an object of
-#' class `boolean_function` holding its truth table; bit `i` of an input index
-#' is the value of variable `x(i+1)`. Make one with [boolean_function()] (from
-#' a truth table or a hexadecimal string), [from_anf()], [from_polynomial()]
-#' or [random_boolean_function()]; combine them with `+`, `*` and `!`
-#' ([boolean_function_ops]); and ask for their properties:
-#' [walsh_spectrum()], [algebraic_degree()], [algebraic_immunity()],
-#' [hamming_weight()], [is_balanced()], [nonlinearity()],
-#' [correlation_immunity()], [resiliency()], [is_bent()], or all of them at
-#' once with [summary.boolean_function()] and [crypto_profile()].
+#' A Boolean function of `n` variables, `n` from 0 to 30, maps each input
+#' index `x` from 0 to `2^n - 1` to 0 or 1; bit `i` of `x` is the value of
+#' variable `x(i+1)`. vantrix holds functions in vectors of class
+#' `boolean_function` (one element a function, packed one bit an entry) and
+#' S-boxes in objects of class `vantrix_sbox`, and computes their properties
+#' exactly in a native core in C++.
 #'
-#' The work is done by a native core in C++ that computes the Walsh-Hadamard
-#' spectrum, the Moebius transform between the truth table and the algebraic
-#' normal form, the algebraic degree, the algebraic immunity, and the sum and
-#' product of functions.
-#'
-#' Errors are conditions of class `vantrix_error` and of a class naming the
-#' kind of fault: `vantrix_error_type`, `vantrix_error_length`,
-#' `vantrix_error_value`, `vantrix_error_n`, `vantrix_error_hex`,
-#' `vantrix_error_polynomial`, `vantrix_error_operator`,
-#' `vantrix_error_operand`, `vantrix_error_mismatch`,
-#' `vantrix_error_permutation`, `vantrix_error_option` (a malformed option),
-#' `vantrix_error_memory` (working memory that cannot be had) and
-#' `vantrix_error_budget` (a solver that would pass its memory budget).
-#'
-#' @section Options:
+#' @section Families:
 #' \describe{
-#'   \item{`vantrix.chunk_size`}{How many functions a chunk of a long vector
-#'     holds (default 32768): each chunk is one native call, one progress
-#'     step, and one task for the workers of a [future::plan()].}
-#'   \item{`vantrix.parallel`}{When a call goes to the workers of a
-#'     [future::plan()] of several: `"auto"` (the default) when its estimated
-#'     work pays for the workers' round trips, cut by work so that a few
-#'     heavy functions spread one or a few a chunk; `"always"` whenever it has
-#'     more than one chunk; `"never"`: every call runs in this process.}
-#'   \item{`vantrix.immunity_memory`}{The memory budget of the immunity
-#'     solvers, in bytes (default 4 GiB); see [algebraic_immunity()].}
-#'   \item{`vantrix.immunity_method`}{`"auto"`, `"dense"` or `"iterative"`:
-#'     the immunity solver (see [algebraic_immunity()]).}
-#'   \item{`vantrix.immunity_slack`}{How many equations past the unknowns
-#'     the first rank test of an immunity system takes (default 64).}
-#'   \item{`vantrix.plot_points`, `vantrix.plot_bins`}{How finely the plots
-#'     draw long spectra.}
+#'   \item{Making functions}{[boolean_function()] (from truth tables or hex
+#'     strings), [from_anf()], [from_polynomial()],
+#'     [random_boolean_function()], [trace_function()]; back with
+#'     [truth_table()], [anf()], [to_hex()], [evaluate()].}
+#'   \item{Vectors}{`c()`, `[`, names ([boolean_function_names]), order and
+#'     matching (`sort()`, `match()`, `==`), arithmetic `+`, `*`, `&`, `|`,
+#'     `!` ([boolean_function_ops]); a vector is a column of a data frame or
+#'     tibble; [summary.boolean_function()].}
+#'   \item{Properties}{[walsh_spectrum()], [absolute_walsh_spectrum()],
+#'     [algebraic_degree()], [hamming_weight()], [is_balanced()],
+#'     [nonlinearity()], [nonlinearity_of_order()], [correlation_immunity()],
+#'     [resiliency()], [is_bent()], [is_near_bent()], [is_plateaued()],
+#'     [is_symmetric()], [is_affine()]; the autocorrelation family
+#'     [autocorrelation()], [absolute_autocorrelation()], [derivative()],
+#'     [linear_structures()], [absolute_indicator()]; the immunities
+#'     [algebraic_immunity()], [fast_algebraic_immunity()], [annihilator()],
+#'     [annihilator_space()]; all at once with [crypto_profile()].}
+#'   \item{Census}{[crypto_census()] tabulates random or all functions of
+#'     `n` variables by their properties.}
+#'   \item{S-boxes}{[sbox()], [power_sbox()], [inverse()], [sbox_compose()],
+#'     [component()], [sbox_coordinates()]; the tables [ddt()], [lat()],
+#'     [bct()] and the measures [differential_uniformity()],
+#'     [differential_spectrum()], [linearity()], [boomerang_uniformity()],
+#'     [is_apn()], [is_permutation()].}
+#'   \item{Pictures}{[plot.boolean_function()], [plot.vantrix_profile()],
+#'     [plot.vantrix_census()] and their ggplot2 forms
+#'     [autoplot.boolean_function()], [autoplot.vantrix_profile()],
+#'     [autoplot.vantrix_census()]; the vignette
+#'     `vignette("filter-functions", package = "vantrix")`.}
+#'   \item{Long work}{Vectors are worked in chunks, on the workers of a
+#'     [future::plan()] when that pays, with progress through progressr;
+#'     see [vantrix_options].}
 #' }
-#' The options travel with every chunk sent to a worker, so that a plan
-#' changes neither an answer nor a limit; an error names the element by its
-#' place in the whole vector under every plan.
+#'
+#' @section Errors:
+#' Every error vantrix raises is a condition of class `vantrix_error` and of
+#' a class naming the kind of fault:
+#' \describe{
+#'   \item{`vantrix_error_type`}{an argument of the wrong kind, or a damaged
+#'     object (a record or an S-box whose fields disagree);}
+#'   \item{`vantrix_error_length`}{a vector of the wrong length;}
+#'   \item{`vantrix_error_value`}{a value out of its range;}
+#'   \item{`vantrix_error_n`}{a number of variables or bits out of range;}
+#'   \item{`vantrix_error_size`}{a table or order too large for what is
+#'     asked;}
+#'   \item{`vantrix_error_index`}{an input index out of range;}
+#'   \item{`vantrix_error_hex`}{a malformed hexadecimal truth table;}
+#'   \item{`vantrix_error_polynomial`}{a malformed polynomial;}
+#'   \item{`vantrix_error_modulus`}{a modulus that is not irreducible (or not
+#'     primitive where a primitive one is needed);}
+#'   \item{`vantrix_error_operator`}{an operator Boolean functions do not
+#'     have;}
+#'   \item{`vantrix_error_operand`}{an operand that is neither a function nor
+#'     the constant 0 or 1;}
+#'   \item{`vantrix_error_mismatch`}{operands of different numbers of
+#'     variables;}
+#'   \item{`vantrix_error_permutation`}{an S-box that is not a permutation
+#'     where one is needed;}
+#'   \item{`vantrix_error_option`}{a malformed option (see
+#'     [vantrix_options]);}
+#'   \item{`vantrix_error_memory`}{working memory that cannot be had;}
+#'   \item{`vantrix_error_budget`}{a solver that would pass its memory
+#'     budget;}
+#'   \item{`vantrix_error_dependency`}{a suggested package that is needed
+#'     but not installed (ggplot2 for the `autoplot()` methods);}
+#'   \item{`vantrix_error_internal`}{a fault of vantrix itself: please
+#'     report it.}
+#' }
 #'
 #' @keywords internal
 #' @useDynLib vantrix, .registration = TRUE, .fixes = "C_"

@@ -15,8 +15,14 @@ absolute_walsh_spectrum(f, ...)
 \item{...}{Passed to methods.}
 }
 \value{
-A data frame with columns \code{value} and \code{count}, ascending by value.
+A data frame with columns \code{value} and \code{count}, ascending by value;
+for a vector of several functions, a list of them.
 }
 \description{
 How often each absolute value of the Walsh spectrum occurs.
+}
+\examples{
+absolute_walsh_spectrum(boolean_function("e8"))
+# A bent function: every coefficient is +-2^(n/2).
+absolute_walsh_spectrum(from_polynomial("x1x2 + x3x4"))
 }

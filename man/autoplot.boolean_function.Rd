@@ -4,14 +4,8 @@
 \alias{autoplot.boolean_function}
 \title{ggplot2 pictures of a Boolean function's spectra}
 \usage{
-autoplot.boolean_function(
-  object,
-  type = "walsh",
-  max_points = NULL,
-  bins = NULL,
-  main = NULL,
-  ...
-)
+\method{autoplot}{boolean_function}(object, type = "walsh", max_points = NULL,
+  bins = NULL, main = NULL, ...)
 }
 \arguments{
 \item{object}{A \code{boolean_function}.}

@@ -4,7 +4,7 @@
 \alias{autoplot.vantrix_census}
 \title{ggplot2 heat map of a census of Boolean functions}
 \usage{
-autoplot.vantrix_census(object, x = NULL, y = NULL, main = NULL, ...)
+\method{autoplot}{vantrix_census}(object, x = NULL, y = NULL, main = NULL, ...)
 }
 \arguments{
 \item{object}{A \code{vantrix_census} table from \code{\link[=crypto_census]{crypto_census()}}.}

@@ -4,7 +4,7 @@
 \alias{autoplot.vantrix_profile}
 \title{ggplot2 picture of the profiles of several Boolean functions}
 \usage{
-autoplot.vantrix_profile(object, properties = NULL, main = NULL, ...)
+\method{autoplot}{vantrix_profile}(object, properties = NULL, main = NULL, ...)
 }
 \arguments{
 \item{object}{A \code{vantrix_profile} table from \code{\link[=crypto_profile]{crypto_profile()}}.}

@@ -15,10 +15,8 @@ index is the value of variable \code{x(i+1)}.}
 \item{...}{Passed to methods.}
 }
 \value{
-An integer vector as long as \code{x}, entry \code{k} being \code{f(x[k])}, 0 or
-\enumerate{
-\item Nothing of size \code{2^n} is made.
-}
+An integer vector as long as \code{x}, entry \code{k} being \code{f(x[k])} (0
+or 1); nothing of size \code{2^n} is made.
 }
 \description{
 Evaluate a Boolean function at input indices

@@ -4,57 +4,88 @@
 \name{vantrix-package}
 \alias{vantrix}
 \alias{vantrix-package}
-\title{vantrix: cryptographic properties of Boolean functions}
+\title{vantrix: cryptographic properties of Boolean functions and S-boxes}
 \description{
-A Boolean function of \code{n} variables, \code{n} from 0 to 30, is an object of
-class \code{boolean_function} holding its truth table; bit \code{i} of an input index
-is the value of variable \code{x(i+1)}. Make one with \code{\link[=boolean_function]{boolean_function()}} (from
-a truth table or a hexadecimal string), \code{\link[=from_anf]{from_anf()}}, \code{\link[=from_polynomial]{from_polynomial()}}
-or \code{\link[=random_boolean_function]{random_boolean_function()}}; combine them with \code{+}, \code{*} and \code{!}
-(\link{boolean_function_ops}); and ask for their properties:
-\code{\link[=walsh_spectrum]{walsh_spectrum()}}, \code{\link[=algebraic_degree]{algebraic_degree()}}, \code{\link[=algebraic_immunity]{algebraic_immunity()}},
-\code{\link[=hamming_weight]{hamming_weight()}}, \code{\link[=is_balanced]{is_balanced()}}, \code{\link[=nonlinearity]{nonlinearity()}},
-\code{\link[=correlation_immunity]{correlation_immunity()}}, \code{\link[=resiliency]{resiliency()}}, \code{\link[=is_bent]{is_bent()}}, or all of them at
-once with \code{\link[=summary.boolean_function]{summary.boolean_function()}} and \code{\link[=crypto_profile]{crypto_profile()}}.
+A Boolean function of \code{n} variables, \code{n} from 0 to 30, maps each input
+index \code{x} from 0 to \code{2^n - 1} to 0 or 1; bit \code{i} of \code{x} is the value of
+variable \code{x(i+1)}. vantrix holds functions in vectors of class
+\code{boolean_function} (one element a function, packed one bit an entry) and
+S-boxes in objects of class \code{vantrix_sbox}, and computes their properties
+exactly in a native core in C++.
 }
-\details{
-The work is done by a native core in C++ that computes the Walsh-Hadamard
-spectrum, the Moebius transform between the truth table and the algebraic
-normal form, the algebraic degree, the algebraic immunity, and the sum and
-product of functions.
-
-Errors are conditions of class \code{vantrix_error} and of a class naming the
-kind of fault: \code{vantrix_error_type}, \code{vantrix_error_length},
-\code{vantrix_error_value}, \code{vantrix_error_n}, \code{vantrix_error_hex},
-\code{vantrix_error_polynomial}, \code{vantrix_error_operator},
-\code{vantrix_error_operand}, \code{vantrix_error_mismatch},
-\code{vantrix_error_permutation}, \code{vantrix_error_option} (a malformed option),
-\code{vantrix_error_memory} (working memory that cannot be had) and
-\code{vantrix_error_budget} (a solver that would pass its memory budget).
-}
-\section{Options}{
+\section{Families}{
 
 \describe{
-\item{\code{vantrix.chunk_size}}{How many functions a chunk of a long vector
-holds (default 32768): each chunk is one native call, one progress
-step, and one task for the workers of a \code{\link[future:plan]{future::plan()}}.}
-\item{\code{vantrix.parallel}}{When a call goes to the workers of a
-\code{\link[future:plan]{future::plan()}} of several: \code{"auto"} (the default) when its estimated
-work pays for the workers' round trips, cut by work so that a few
-heavy functions spread one or a few a chunk; \code{"always"} whenever it has
-more than one chunk; \code{"never"}: every call runs in this process.}
-\item{\code{vantrix.immunity_memory}}{The memory budget of the immunity
-solvers, in bytes (default 4 GiB); see \code{\link[=algebraic_immunity]{algebraic_immunity()}}.}
-\item{\code{vantrix.immunity_method}}{\code{"auto"}, \code{"dense"} or \code{"iterative"}:
-the immunity solver (see \code{\link[=algebraic_immunity]{algebraic_immunity()}}).}
-\item{\code{vantrix.immunity_slack}}{How many equations past the unknowns
-the first rank test of an immunity system takes (default 64).}
-\item{\code{vantrix.plot_points}, \code{vantrix.plot_bins}}{How finely the plots
-draw long spectra.}
+\item{Making functions}{\code{\link[=boolean_function]{boolean_function()}} (from truth tables or hex
+strings), \code{\link[=from_anf]{from_anf()}}, \code{\link[=from_polynomial]{from_polynomial()}},
+\code{\link[=random_boolean_function]{random_boolean_function()}}, \code{\link[=trace_function]{trace_function()}}; back with
+\code{\link[=truth_table]{truth_table()}}, \code{\link[=anf]{anf()}}, \code{\link[=to_hex]{to_hex()}}, \code{\link[=evaluate]{evaluate()}}.}
+\item{Vectors}{\code{c()}, \code{[}, names (\link{boolean_function_names}), order and
+matching (\code{sort()}, \code{match()}, \code{==}), arithmetic \code{+}, \code{*}, \code{&}, \code{|},
+\code{!} (\link{boolean_function_ops}); a vector is a column of a data frame or
+tibble; \code{\link[=summary.boolean_function]{summary.boolean_function()}}.}
+\item{Properties}{\code{\link[=walsh_spectrum]{walsh_spectrum()}}, \code{\link[=absolute_walsh_spectrum]{absolute_walsh_spectrum()}},
+\code{\link[=algebraic_degree]{algebraic_degree()}}, \code{\link[=hamming_weight]{hamming_weight()}}, \code{\link[=is_balanced]{is_balanced()}},
+\code{\link[=nonlinearity]{nonlinearity()}}, \code{\link[=nonlinearity_of_order]{nonlinearity_of_order()}}, \code{\link[=correlation_immunity]{correlation_immunity()}},
+\code{\link[=resiliency]{resiliency()}}, \code{\link[=is_bent]{is_bent()}}, \code{\link[=is_near_bent]{is_near_bent()}}, \code{\link[=is_plateaued]{is_plateaued()}},
+\code{\link[=is_symmetric]{is_symmetric()}}, \code{\link[=is_affine]{is_affine()}}; the autocorrelation family
+\code{\link[=autocorrelation]{autocorrelation()}}, \code{\link[=absolute_autocorrelation]{absolute_autocorrelation()}}, \code{\link[=derivative]{derivative()}},
+\code{\link[=linear_structures]{linear_structures()}}, \code{\link[=absolute_indicator]{absolute_indicator()}}; the immunities
+\code{\link[=algebraic_immunity]{algebraic_immunity()}}, \code{\link[=fast_algebraic_immunity]{fast_algebraic_immunity()}}, \code{\link[=annihilator]{annihilator()}},
+\code{\link[=annihilator_space]{annihilator_space()}}; all at once with \code{\link[=crypto_profile]{crypto_profile()}}.}
+\item{Census}{\code{\link[=crypto_census]{crypto_census()}} tabulates random or all functions of
+\code{n} variables by their properties.}
+\item{S-boxes}{\code{\link[=sbox]{sbox()}}, \code{\link[=power_sbox]{power_sbox()}}, \code{\link[=inverse]{inverse()}}, \code{\link[=sbox_compose]{sbox_compose()}},
+\code{\link[=component]{component()}}, \code{\link[=sbox_coordinates]{sbox_coordinates()}}; the tables \code{\link[=ddt]{ddt()}}, \code{\link[=lat]{lat()}},
+\code{\link[=bct]{bct()}} and the measures \code{\link[=differential_uniformity]{differential_uniformity()}},
+\code{\link[=differential_spectrum]{differential_spectrum()}}, \code{\link[=linearity]{linearity()}}, \code{\link[=boomerang_uniformity]{boomerang_uniformity()}},
+\code{\link[=is_apn]{is_apn()}}, \code{\link[=is_permutation]{is_permutation()}}.}
+\item{Pictures}{\code{\link[=plot.boolean_function]{plot.boolean_function()}}, \code{\link[=plot.vantrix_profile]{plot.vantrix_profile()}},
+\code{\link[=plot.vantrix_census]{plot.vantrix_census()}} and their ggplot2 forms
+\code{\link[=autoplot.boolean_function]{autoplot.boolean_function()}}, \code{\link[=autoplot.vantrix_profile]{autoplot.vantrix_profile()}},
+\code{\link[=autoplot.vantrix_census]{autoplot.vantrix_census()}}; the vignette
+\code{vignette("filter-functions", package = "vantrix")}.}
+\item{Long work}{Vectors are worked in chunks, on the workers of a
+\code{\link[future:plan]{future::plan()}} when that pays, with progress through progressr;
+see \link{vantrix_options}.}
 }
-The options travel with every chunk sent to a worker, so that a plan
-changes neither an answer nor a limit; an error names the element by its
-place in the whole vector under every plan.
+}
+
+\section{Errors}{
+
+Every error vantrix raises is a condition of class \code{vantrix_error} and of
+a class naming the kind of fault:
+\describe{
+\item{\code{vantrix_error_type}}{an argument of the wrong kind, or a damaged
+object (a record or an S-box whose fields disagree);}
+\item{\code{vantrix_error_length}}{a vector of the wrong length;}
+\item{\code{vantrix_error_value}}{a value out of its range;}
+\item{\code{vantrix_error_n}}{a number of variables or bits out of range;}
+\item{\code{vantrix_error_size}}{a table or order too large for what is
+asked;}
+\item{\code{vantrix_error_index}}{an input index out of range;}
+\item{\code{vantrix_error_hex}}{a malformed hexadecimal truth table;}
+\item{\code{vantrix_error_polynomial}}{a malformed polynomial;}
+\item{\code{vantrix_error_modulus}}{a modulus that is not irreducible (or not
+primitive where a primitive one is needed);}
+\item{\code{vantrix_error_operator}}{an operator Boolean functions do not
+have;}
+\item{\code{vantrix_error_operand}}{an operand that is neither a function nor
+the constant 0 or 1;}
+\item{\code{vantrix_error_mismatch}}{operands of different numbers of
+variables;}
+\item{\code{vantrix_error_permutation}}{an S-box that is not a permutation
+where one is needed;}
+\item{\code{vantrix_error_option}}{a malformed option (see
+\link{vantrix_options});}
+\item{\code{vantrix_error_memory}}{working memory that cannot be had;}
+\item{\code{vantrix_error_budget}}{a solver that would pass its memory
+budget;}
+\item{\code{vantrix_error_dependency}}{a suggested package that is needed
+but not installed (ggplot2 for the \code{autoplot()} methods);}
+\item{\code{vantrix_error_internal}}{a fault of vantrix itself: please
+report it.}
+}
 }
 
 \author{

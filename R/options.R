@@ -1,0 +1,41 @@
+#' Options of vantrix
+#'
+#' vantrix reads these options ([options()]) at every call; none needs to be
+#' set. They travel with each chunk sent to a worker of a [future::plan()],
+#' so that a plan changes neither an answer nor a limit, and an error names
+#' an element by its place in the whole vector under every plan.
+#'
+#' \describe{
+#'   \item{`vantrix.chunk_size`}{How many functions a chunk of a long vector
+#'     holds at most (default 32768): a chunk is one native call and one
+#'     progress step, and one task for the workers. A whole number from 1 to
+#'     `2^31 - 1`.}
+#'   \item{`vantrix.parallel`}{When a call goes to the workers of a plan of
+#'     several: `"auto"` (the default) when its estimated work pays for the
+#'     workers' round trips, cut by work so that a few heavy functions
+#'     spread one or a few a chunk; `"always"` whenever it has more than one
+#'     chunk (for tests, and cluster plans whose workers are remote);
+#'     `"never"`: every call runs in this process.}
+#'   \item{`vantrix.immunity_memory`}{The memory budget of one system of the
+#'     immunity solvers, in bytes (default 4 GiB); see
+#'     [algebraic_immunity()]. A call that would pass it stops with an error
+#'     of class `vantrix_error_budget` before the work starts.}
+#'   \item{`vantrix.immunity_method`}{`"auto"` (the default), `"dense"` or
+#'     `"iterative"`: the immunity solver (see [algebraic_immunity()]).}
+#'   \item{`vantrix.immunity_slack`}{How many equations past the unknowns the
+#'     first rank test of an immunity system takes (default 64).}
+#'   \item{`vantrix.plot_points`}{The longest spectrum drawn point by point
+#'     (default `2^16`); longer ones are drawn as their envelope.}
+#'   \item{`vantrix.plot_bins`}{How many bins an envelope has (default
+#'     `2^12`).}
+#' }
+#'
+#' Progress of long calls is reported through progressr: wrap a call in
+#' [progressr::with_progress()] or set [progressr::handlers()] globally.
+#'
+#' @examples
+#' old <- options(vantrix.chunk_size = 1000, vantrix.parallel = "never")
+#' nonlinearity(random_boolean_function(8, count = 3000))[1:5]
+#' options(old)
+#' @name vantrix_options
+NULL
