@@ -22,6 +22,8 @@ testthat::set_max_fails(Inf)
 library(vantrix, lib.loc = lib)
 
 filter <- Sys.getenv("VANTRIX_TEST_FILTER")
+message(sprintf("Running the tests of %s, functions up to n = %s%s ...", lib, Sys.getenv("VANTRIX_TEST_MAX_N"),
+                if (nzchar(filter)) sprintf(", files matching \"%s\"", filter) else ""))
 results <- testthat::test_dir(
   "tests/testthat", package = "vantrix", load_package = "installed",
   filter = if (nzchar(filter)) filter else NULL,

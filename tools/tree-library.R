@@ -10,6 +10,10 @@ tree_library <- function() {
   lib <- file.path(tempdir(), "lib")
   dir.create(lib, showWarnings = FALSE)
   log <- file.path(tempdir(), "install.log")
+  # The compile takes minutes with nothing to show: say so first.
+  message(sprintf("Installing vantrix from %s into a temporary library (%s jobs; a few minutes) ...",
+                  normalizePath("."), if (nzchar(Sys.getenv("MAKEFLAGS"))) Sys.getenv("MAKEFLAGS") else "1"))
+  started <- Sys.time()
   status <- system2(file.path(R.home("bin"), "R"),
                     c("CMD", "INSTALL", "--preclean", "--no-test-load",
                       paste0("--library=", shQuote(lib)), "."),
@@ -18,6 +22,7 @@ tree_library <- function() {
     writeLines(readLines(log))
     stop("installing vantrix from this tree failed", call. = FALSE)
   }
+  message(sprintf("Installed in %.0f s.", as.double(difftime(Sys.time(), started, units = "secs"))))
   Sys.setenv(VANTRIX_LIB = lib)
   lib
 }
