@@ -89,7 +89,7 @@ report it.}
 }
 
 \author{
-\strong{Maintainer}: vantrix developers \email{dev@vantrix.invalid} [copyright holder]
+\strong{Maintainer}: The vantrix developers \email{dev@vantrix.invalid} [copyright holder]
 
 }
 \keyword{internal}
