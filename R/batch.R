@@ -17,7 +17,8 @@ chunk_size <- function() {
   as.integer(size)
 }
 
-use_workers <- function() future::nbrOfWorkers() > 1
+# Whether the user's plan runs futures anywhere but here, in order.
+use_workers <- function() !inherits(future::plan("next"), "sequential")
 
 no_progress <- function(...) NULL
 

@@ -21,11 +21,21 @@ census_codes <- local({
 #' table is the same under every plan, sequential included. Progress is
 #' reported through progressr (see [progressr::handlers()]).
 #'
-#' On a cluster, set the plan and call the same function, for example with
-#' future.batchtools on Slurm:
-#' `future::plan(future.batchtools::batchtools_slurm, template = "slurm.tmpl")`,
-#' then `crypto_census(8, count = 1e8, balanced = TRUE)`; SGE works the same
-#' way with `batchtools_sge`.
+#' @section On a cluster:
+#' Set the plan and call the same function. With future.batchtools on
+#' Slurm, vantrix ships a job template (`inst/batchtools/slurm.tmpl`: one
+#' job a chunk, the session's library path passed on, a time limit and
+#' memory taken from `resources`):
+#' ```
+#' future::plan(future.batchtools::batchtools_slurm,
+#'              template = system.file("batchtools", "slurm.tmpl", package = "vantrix"),
+#'              resources = list(walltime = 3600, memory = 2048))
+#' options(vantrix.parallel = "always")   # every chunk a job, however light
+#' crypto_census(8, count = 1e8, balanced = TRUE, chunk_size = 2^24)
+#' ```
+#' A chunk a job pays when chunks are large: `chunk_size` sets how many
+#' functions a job tallies. SGE works the same way with `batchtools_sge`
+#' and a template of its own. The table is the one a sequential run gives.
 #'
 #' @param n The number of variables, from 0 to 30 (at most 5 for the
 #'   exhaustive census).

@@ -14,7 +14,8 @@
 #'     several: `"auto"` (the default) when its estimated work pays for the
 #'     workers' round trips, cut by work so that a few heavy functions
 #'     spread one or a few a chunk; `"always"` whenever it has more than one
-#'     chunk (for tests, and cluster plans whose workers are remote);
+#'     chunk and the plan is not sequential, a plan of one remote worker
+#'     (a batchtools queue) included: for tests, and for cluster runs;
 #'     `"never"`: every call runs in this process.}
 #'   \item{`vantrix.immunity_memory`}{The memory budget of one system of the
 #'     immunity solvers, in bytes (default 4 GiB); see

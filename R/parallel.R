@@ -2,7 +2,9 @@
 # pieces. A worker costs a round trip and a copy of its chunk, so a call
 # goes to them only when its estimated work pays for that (option
 # `vantrix.parallel` = "auto", the default); "always" sends every call of
-# more than one chunk, as tests and cluster users want; "never" keeps every
+# more than one chunk to any plan but sequential, a plan of one remote
+# worker (a batchtools queue) included, as tests and cluster users want;
+# "never" keeps every
 # call in this process. A call that does go is cut by work, not only by
 # count: a few heavy functions are spread one or a few a chunk.
 
@@ -51,14 +53,15 @@ plan_chunks <- function(n, each = NULL) {
   count <- length(n)
   size <- chunk_size()
   mode <- parallel_mode()
-  workers <- if (mode == "never" || count < 2L) 1L else future::nbrOfWorkers()
-  by_count <- function() {
-    starts <- if (count > 0L) seq.int(1L, count, by = size) else integer()
-    list(starts = starts, ends = pmin(count, starts + size - 1L))
+  starts <- if (count > 0L) seq.int(1L, count, by = size) else integer()
+  chunks <- list(starts = starts, ends = pmin(count, starts + size - 1L))
+  if (mode == "never" || length(starts) < 2L && mode == "always" || !use_workers()) {
+    return(c(chunks, spread = FALSE))
   }
-  chunks <- by_count()
-  if (workers < 2L) return(c(chunks, spread = FALSE))
-  if (mode == "always" || is.null(each)) return(c(chunks, spread = length(chunks$starts) > 1L))
+  if (mode == "always") return(c(chunks, spread = TRUE))
+  workers <- future::nbrOfWorkers()
+  if (workers < 2L || count < 2L) return(c(chunks, spread = FALSE))
+  if (is.null(each)) return(c(chunks, spread = length(starts) > 1L))
   # The total first, from a count of each size: most calls stop here.
   total <- sum(tabulate(n + 1L, nbins = max_vars + 1L) * each)
   if (total < parallel_min_seconds) return(c(chunks, spread = FALSE))
@@ -89,6 +92,6 @@ plan_chunks <- function(n, each = NULL) {
 spread_chunks <- function(chunks, seconds) {
   if (chunks < 2) return(FALSE)
   mode <- parallel_mode()
-  if (mode == "never" || future::nbrOfWorkers() < 2L) return(FALSE)
-  mode == "always" || seconds >= parallel_min_seconds
+  if (mode == "never" || !use_workers()) return(FALSE)
+  mode == "always" || (future::nbrOfWorkers() >= 2L && seconds >= parallel_min_seconds)
 }

@@ -49,13 +49,25 @@ derived from the session's seed, and chunks have a fixed size, so the
 table is the same under every plan, sequential included. Progress is
 reported through progressr (see \code{\link[progressr:handlers]{progressr::handlers()}}).
 }
-\details{
-On a cluster, set the plan and call the same function, for example with
-future.batchtools on Slurm:
-\code{future::plan(future.batchtools::batchtools_slurm, template = "slurm.tmpl")},
-then \code{crypto_census(8, count = 1e8, balanced = TRUE)}; SGE works the same
-way with \code{batchtools_sge}.
+\section{On a cluster}{
+
+Set the plan and call the same function. With future.batchtools on
+Slurm, vantrix ships a job template (\code{inst/batchtools/slurm.tmpl}: one
+job a chunk, the session's library path passed on, a time limit and
+memory taken from \code{resources}):
+
+\if{html}{\out{<div class="sourceCode">}}\preformatted{future::plan(future.batchtools::batchtools_slurm,
+             template = system.file("batchtools", "slurm.tmpl", package = "vantrix"),
+             resources = list(walltime = 3600, memory = 2048))
+options(vantrix.parallel = "always")   # every chunk a job, however light
+crypto_census(8, count = 1e8, balanced = TRUE, chunk_size = 2^24)
+}\if{html}{\out{</div>}}
+
+A chunk a job pays when chunks are large: \code{chunk_size} sets how many
+functions a job tallies. SGE works the same way with \code{batchtools_sge}
+and a template of its own. The table is the one a sequential run gives.
 }
+
 \examples{
 crypto_census(3)
 set.seed(1)

@@ -19,7 +19,8 @@ progress step, and one task for the workers. A whole number from 1 to
 several: \code{"auto"} (the default) when its estimated work pays for the
 workers' round trips, cut by work so that a few heavy functions
 spread one or a few a chunk; \code{"always"} whenever it has more than one
-chunk (for tests, and cluster plans whose workers are remote);
+chunk and the plan is not sequential, a plan of one remote worker
+(a batchtools queue) included: for tests, and for cluster runs;
 \code{"never"}: every call runs in this process.}
 \item{\code{vantrix.immunity_memory}}{The memory budget of one system of the
 immunity solvers, in bytes (default 4 GiB); see

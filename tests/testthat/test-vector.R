@@ -293,6 +293,28 @@ test_that("options, limits and error positions are the same under every plan", {
   expect_identical(cases(), sequential)
 })
 
+test_that("batchtools jobs give the sequential answers and leave the session's random state alone", {
+  skip_if_not_installed("future.batchtools")
+  skip_if(mapped_into_session("libasan|vgpreload"), "worker processes under sanitizers")
+  f <- boolean_function(rep(c("e8", "96", "6996"), 2))
+  run <- function() {
+    set.seed(31)
+    census <- crypto_census(5, count = 300, chunk_size = 100)
+    list(census = census, nl = nonlinearity(f), ai = algebraic_immunity(f), after = runif(1))
+  }
+  old_options <- options(vantrix.chunk_size = 2, vantrix.parallel = "always",
+                         future.cache.path = file.path(tempdir(), "batchtools"))
+  on.exit(options(old_options), add = TRUE)
+  sequential <- run()
+  # A batchtools job is an R process of its own: it must load this build.
+  old_libs <- Sys.getenv("R_LIBS", unset = NA)
+  Sys.setenv(R_LIBS = paste(.libPaths(), collapse = .Platform$path.sep))
+  on.exit(if (is.na(old_libs)) Sys.unsetenv("R_LIBS") else Sys.setenv(R_LIBS = old_libs), add = TRUE)
+  old <- future::plan(future.batchtools::batchtools_local)
+  on.exit(future::plan(old), add = TRUE)
+  expect_identical(run(), sequential)
+})
+
 test_that("under \"auto\" a call goes to the workers only when its work pays, cut by work", {
   skip_if_not_installed("future")
   old <- future::plan(future::multisession, workers = 4)
