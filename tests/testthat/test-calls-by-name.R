@@ -38,22 +38,34 @@ census_rows <- function(table, properties) {
   rows
 }
 
-# The census of the functions f by hand: how many have each combination.
+# The census by hand of functions with these values (a named list of one
+# vector a property): how many have each combination.
 tally_by_hand <- function(values) {
   census_rows(aggregate(list(count = rep(1, length(values[[1]]))), values, length), names(values))
 }
 
+# Truth table number k (entry x is bit x of k; k below 2^53) of n variables
+# in hexadecimal, max(1, 2^n / 4) digits.
+table_hex <- function(k, n) {
+  digits <- max(1, 2^n / 4)
+  quarters <- sprintf("%04x%04x%04x%04x", k %/% 2^48, k %/% 2^32 %% 2^16, k %/% 2^16 %% 2^16, k %% 2^16)
+  if (digits <= 16) substring(quarters, 17 - digits) else paste0(strrep("0", digits - 16), quarters)
+}
+
 test_that("a census chunk takes its size and first table as doubles beyond 2^31", {
-  # The last 600 truth tables of 5 variables, numbered past 2^31, against
-  # the properties of each.
-  first <- 2^32 - 600
+  # The tables in order from a number past 2^31 (past 2^32 from 6
+  # variables on, where the first word holds them and the rest are zero),
+  # against the properties of each.
   codes <- vantrix:::census_codes()[c("weight", "degree", "nonlinearity")]
-  chunk <- census_chunk_call(n = 5L, count = 600, seed = NULL, first = first, which = unname(codes))
-  k <- first + 0:599
-  f <- boolean_function(sprintf("%04x%04x", k %/% 2^16, k %% 2^16))
-  expected <- tally_by_hand(list(weight = hamming_weight(f), degree = algebraic_degree(f),
-                                 nonlinearity = nonlinearity(f)))
-  expect_identical(census_rows(c(chunk[[1]], list(count = chunk[[2]])), names(codes)), expected)
+  for (start in list(list(n = 5L, first = 2^32 - 600), list(n = 7L, first = 2^40 + 3),
+                     list(n = 11L, first = 2^53 - 600))) {
+    chunk <- census_chunk_call(n = start$n, count = 600, seed = NULL, first = start$first, which = unname(codes))
+    f <- boolean_function(table_hex(start$first + 0:599, start$n))
+    expected <- tally_by_hand(list(weight = hamming_weight(f), degree = algebraic_degree(f),
+                                   nonlinearity = nonlinearity(f)))
+    expect_identical(census_rows(c(chunk[[1]], list(count = chunk[[2]])), names(codes)), expected,
+                     label = sprintf("n = %d", start$n))
+  }
   # A chunk of 3e9 random functions is taken, not refused: it runs until a
   # time limit stops it.
   outcome <- local({
