@@ -185,7 +185,8 @@ garbage_values <- list(
   "NA_real_" = NA_real_, "NA_character_" = NA_character_, "-1L" = -1L, "-1" = -1,
   "-2147483647L" = -.Machine$integer.max, "2^31" = 2^31, "2^40" = 2^40, "1e15" = 1e15,
   "Inf" = Inf, "-Inf" = -Inf, "NaN" = NaN, "0.5" = 0.5, "TRUE" = TRUE, "\"x\"" = "x",
-  "list()" = list(), "list(NULL)" = list(NULL), "64 integers" = rep(c(-1L, 2L, NA, 1000000L), 16)
+  "character(0)" = character(0), "list()" = list(), "list(NULL)" = list(NULL), "as.raw(1)" = as.raw(1),
+  "a function" = identity, "64 integers" = rep(c(-1L, 2L, NA, 1000000L), 16)
 )
 
 # What turns a valid argument x into a bad one of its own shape.
