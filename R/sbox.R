@@ -14,8 +14,10 @@ new_sbox <- function(table, n, m) {
   structure(list(table = table, n = n, m = m), class = "vantrix_sbox")
 }
 
-# The shape an S-box must have before its table goes to a native routine;
-# O(1), the values being guaranteed by sbox() (and checked again natively).
+# An S-box as every routine takes it: its shape, then every value of its
+# table within 0 .. 2^m - 1, which sbox() guarantees and a tampered object
+# may not hold. The values cost one pass over 2^n integers, far less than
+# any table or measure of the S-box.
 check_sbox <- function(s, arg = "s") {
   if (!inherits(s, "vantrix_sbox")) {
     vantrix_abort("type", sprintf("`%s` must be an S-box (see sbox()), not %s.", arg,
@@ -30,7 +32,16 @@ check_sbox <- function(s, arg = "s") {
   if (!ok) {
     vantrix_abort("type", sprintf(paste0(
       "`%s` is a damaged S-box: it must hold an integer `table` of 2^n entries and integers ",
-      "`n` and `m` from 1 to %d."), arg, sbox_max_bits), argument = arg)
+      "`n` and `m` from 1 to %d; rebuild it with sbox()."), arg, sbox_max_bits), argument = arg)
+  }
+  table <- parts$table
+  top <- 2L^parts$m - 1L
+  if (anyNA(table) || min(table) < 0L || max(table) > top) {
+    at <- which(is.na(table) | table < 0L | table > top)[1L]
+    vantrix_abort("type", sprintf(paste0(
+      "`%s` is a damaged S-box: entry at input %d is %s, but a %d -> %d-bit S-box takes values ",
+      "0 .. %d; rebuild it with sbox()."), arg, at - 1L, format_number(table[at]), parts$n, parts$m,
+      top), argument = arg, position = at)
   }
   s
 }

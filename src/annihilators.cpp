@@ -21,9 +21,10 @@ namespace {
 // (checked in R too).
 int degree_argument(Frame& frame, SEXP degree_arg, bool na_allowed) {
   SEXP degree = frame.integer_argument(degree_arg);
-  const int e = XLENGTH(degree) > 0 ? INTEGER(degree)[0] : NA_INTEGER;
-  if ((e == NA_INTEGER && !na_allowed) || (e != NA_INTEGER && e < 0))
-    frame.fail("`degree` must be a whole number of at least 0, not %d.", e);
+  const int e = XLENGTH(degree) == 1 ? INTEGER(degree)[0] : -1;
+  if (e == NA_INTEGER && na_allowed) return e;
+  if (e == NA_INTEGER || e < 0)
+    frame.fail("`degree` must be a whole number of at least 0%s.", na_allowed ? ", or NA for any degree" : "");
   return e;
 }
 

@@ -17,14 +17,6 @@ namespace {
 
 const unsigned char* table_bytes(const Element& e) { return reinterpret_cast<const unsigned char*>(e.words()); }
 
-// `which`: 0 for the Walsh spectrum, 1 for the autocorrelation.
-int spectrum_choice(Frame& frame, SEXP which_arg) {
-  SEXP which_int = frame.integer_argument(which_arg);
-  const int which = XLENGTH(which_int) > 0 ? INTEGER(which_int)[0] : -1;
-  if (which != 0 && which != 1) frame.fail("`which` must be 0 or 1, not %d.", which);
-  return which;
-}
-
 // A whole-number input index below 2^n, from a double.
 bool is_index(double a, int n) {
   return a >= 0 && a < static_cast<double>(vantrix::table_size(n)) && a == static_cast<double>(static_cast<uint64_t>(a));
@@ -76,7 +68,8 @@ extern "C" SEXP autocorrelation(SEXP nvars, SEXP packed, SEXP range_arg, SEXP in
 // by value.
 extern "C" SEXP absoluteDistribution(SEXP nvars, SEXP packed, SEXP which_arg, SEXP range_arg, SEXP into) {
   Frame frame;
-  const int which = spectrum_choice(frame, which_arg);
+  // 0 for the Walsh spectrum, 1 for the autocorrelation.
+  const int which = whole_argument(frame, which_arg, "which", 0, 1);
   const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
   SEXP result = call.result;
   // Walsh values are all even for n >= 1 and autocorrelation values all

@@ -1,6 +1,8 @@
 // The nonlinearity of any order of every function of a vector: its
 // distance to the Reed-Muller code of that order (R/nonlinearity_order.R,
 // reached through nonlinearity(f, order)).
+#include <climits>
+
 #include "entry_points.h"
 #include "function_vector.h"
 #include "host.h"
@@ -13,9 +15,8 @@ using namespace host;
 // is refused here as well.
 extern "C" SEXP nonlinearityOfOrder(SEXP nvars, SEXP packed, SEXP order_arg, SEXP range_arg, SEXP into) {
   Frame frame;
-  SEXP order_int = frame.integer_argument(order_arg);
-  const int r = XLENGTH(order_int) > 0 ? INTEGER(order_int)[0] : NA_INTEGER;
-  if (r == NA_INTEGER || r < 0) frame.fail("`order` must be a whole number from 0 on, not %d.", r);
+  // Every order from n on has the distance 0.
+  const int r = whole_argument(frame, order_arg, "order", 0, INT_MAX);
   const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, INTSXP);
   SEXP result = call.result;
   int* out = INTEGER(result);

@@ -21,13 +21,9 @@ extern "C" SEXP spectrumEnvelope(SEXP nvars, SEXP packed, SEXP which_arg, SEXP b
   if (element.n == kMissing) frame.fail("%s", "the envelope is of a function that is not missing.");
   const int n = element.n;
   const unsigned char* bits = reinterpret_cast<const unsigned char*>(element.words());
-  SEXP which_int = frame.integer_argument(which_arg);
-  const int which = XLENGTH(which_int) > 0 ? INTEGER(which_int)[0] : -1;
-  if (which != 0 && which != 1) frame.fail("`which` must be 0 or 1, not %d.", which);
-  SEXP bins_int = frame.integer_argument(bins_arg);
-  const int asked = XLENGTH(bins_int) > 0 ? INTEGER(bins_int)[0] : NA_INTEGER;
-  if (asked == NA_INTEGER || asked < 0 || asked > 20)
-    frame.fail("`bins` must be 2^b for a whole b from 0 to 20, not 2^%d.", asked);
+  const int which = whole_argument(frame, which_arg, "which", 0, 1);
+  // bins_arg is b, for 2^b bins.
+  const int asked = whole_argument(frame, bins_arg, "bins", 0, 20);
   const int b = asked < n ? asked : n;
   const R_xlen_t bins = R_xlen_t{1} << b;
   SEXP low = frame.protect(Rf_allocVector(INTSXP, bins));

@@ -2,6 +2,7 @@
 // their arguments first; these checks repeat the few that guard memory (the
 // sizes and the range of every value), because a routine can also be called
 // by name.
+#include <cstdio>
 #include <vector>
 
 #include "entry_points.h"
@@ -26,7 +27,9 @@ int bit_count(host::Frame& frame, SEXP arg, const char* name) {
   return host::whole_argument(frame, arg, name, 1, max_bits);
 }
 
-// The lookup table as 2^n integers in 0 .. 2^m - 1.
+// The lookup table as 2^n integers in 0 .. 2^m - 1. A table of another
+// length or with another value is what a tampered S-box holds: refused as
+// check_sbox() in R/sbox.R refuses it, with the class of a damaged object.
 SboxArgs sbox_args(host::Frame& frame, SEXP table_arg, SEXP n_arg, SEXP m_arg) {
   SboxArgs s;
   s.n = bit_count(frame, n_arg, "n");
@@ -34,34 +37,40 @@ SboxArgs sbox_args(host::Frame& frame, SEXP table_arg, SEXP n_arg, SEXP m_arg) {
   SEXP table = frame.integer_argument(table_arg);
   const R_xlen_t size = R_xlen_t{1} << s.n;
   if (XLENGTH(table) != size)
-    frame.fail("the S-box table has %lld entries, %lld needed for n = %d.",
-               static_cast<long long>(XLENGTH(table)), static_cast<long long>(size), s.n);
+    frame.fail_as("type", "the S-box table is damaged: it has %lld entries, but a %d -> %d-bit S-box has %lld.",
+                  static_cast<long long>(XLENGTH(table)), s.n, s.m, static_cast<long long>(size));
   s.table = INTEGER(table);
   const int32_t limit = int32_t{1} << s.m;
-  for (R_xlen_t x = 0; x < size; ++x)
-    if (s.table[x] == NA_INTEGER || s.table[x] < 0 || s.table[x] >= limit)
-      frame.fail("entry %lld of the S-box table is not a value from 0 to %d.",
-                 static_cast<long long>(x + 1), limit - 1);
+  for (R_xlen_t x = 0; x < size; ++x) {
+    const int32_t v = s.table[x];
+    if (v >= 0 && v < limit) continue;  // NA_INTEGER is negative
+    char value[16] = "NA";
+    if (v != NA_INTEGER) std::snprintf(value, sizeof value, "%d", v);
+    frame.fail_as("type",
+                  "the S-box table is damaged: entry at input %lld is %s, but a %d -> %d-bit S-box takes values "
+                  "0 .. %d.",
+                  static_cast<long long>(x), value, s.n, s.m, limit - 1);
+  }
   return s;
 }
 
 SEXP table_result(host::Frame& frame, int rows_log, int cols_log) {
   if (rows_log + cols_log > max_table_log)
-    frame.fail("a table of 2^%d entries is beyond the 2^%d this routine makes.",
-               rows_log + cols_log, max_table_log);
+    frame.fail_as("memory", "a table of 2^%d entries is beyond the 2^%d this routine makes.", rows_log + cols_log,
+                  max_table_log);
   return frame.protect(Rf_allocMatrix(INTSXP, 1 << rows_log, 1 << cols_log));
 }
 
 // The inverse of a permutation table, into a protected integer vector.
 const int32_t* inverse_table(host::Frame& frame, const SboxArgs& s) {
-  if (s.n != s.m) frame.fail("the S-box maps %d bits to %d, so it is no permutation.", s.n, s.m);
+  if (s.n != s.m) frame.fail_as("permutation", "the S-box maps %d bits to %d, so it is no permutation.", s.n, s.m);
   const R_xlen_t size = R_xlen_t{1} << s.n;
   SEXP inverse = frame.integer_result(size);
   int32_t* inv = INTEGER(inverse);
   for (R_xlen_t y = 0; y < size; ++y) inv[y] = -1;
   for (R_xlen_t x = 0; x < size; ++x) {
     if (inv[s.table[x]] >= 0)
-      frame.fail("the S-box takes the value %d twice, so it is no permutation.", s.table[x]);
+      frame.fail_as("permutation", "the S-box takes the value %d twice, so it is no permutation.", s.table[x]);
     inv[s.table[x]] = static_cast<int32_t>(x);
   }
   return inv;
@@ -191,7 +200,7 @@ extern "C" SEXP sboxComponent(SEXP table, SEXP n_arg, SEXP m_arg, SEXP b_arg) {
   SEXP bv = frame.integer_argument(b_arg);
   if (XLENGTH(bv) != 1 || INTEGER(bv)[0] == NA_INTEGER || INTEGER(bv)[0] < 0 ||
       INTEGER(bv)[0] >= (1 << s.m))
-    frame.fail("`b` must be an output mask from 0 to %d.", (1 << s.m) - 1);
+    frame.fail_as("value", "`b` must be an output mask from 0 to %d.", (1 << s.m) - 1);
   const uint32_t b = static_cast<uint32_t>(INTEGER(bv)[0]);
   SEXP result = frame.protect(host::new_words(s.n));
   vantrix::sbox_component_bits(s.table, s.n, b, reinterpret_cast<uint8_t*>(host::words_of(result)));

@@ -92,6 +92,9 @@ inline void gf_trace_bits(int n, const int32_t* c, const int32_t* d, std::size_t
   const std::size_t size = table_size(n);
   const uint32_t mask = gf_trace_mask(n, modulus);
   for (std::size_t i = 0; i < (size < 64 ? 8 : size / 8); ++i) bytes[i] = 0;
+  // A term costs a power, up to 31 products of n steps each: the meter
+  // counts it as 512 units, so that a long sum polls as often as one term.
+  StopPoller meter(stop);
   for (std::size_t x = 0; x < size; ++x) {
     uint32_t y = 0;
     for (std::size_t t = 0; t < terms; ++t)
@@ -99,7 +102,7 @@ inline void gf_trace_bits(int n, const int32_t* c, const int32_t* d, std::size_t
                        gf_power(static_cast<uint32_t>(x), static_cast<uint32_t>(d[t]), n, modulus),
                        n, modulus);
     bytes[x >> 3] |= static_cast<uint8_t>(__builtin_parity(y & mask) << (x & 7));
-    if ((x & 0xFFF) == 0xFFF) stop.poll();
+    meter.done((terms + 1) << 9);
   }
 }
 

@@ -433,19 +433,65 @@ test_that("bad input gets a classed error that names what is wrong", {
   }
 })
 
-test_that("the native routines refuse tables that would write out of bounds", {
-  calls <- list(
-    quote(.Call("sboxDdt", c(0L, 2L), 1L, 1L, PACKAGE = "vantrix")),
-    quote(.Call("sboxLat", c(0L, NA), 1L, 1L, PACKAGE = "vantrix")),
-    quote(.Call("sboxDdt", c(0L, 1L, 1L), 1L, 1L, PACKAGE = "vantrix")),
-    quote(.Call("sboxDdt", integer(2^13), 13L, 13L, PACKAGE = "vantrix")),
-    quote(.Call("sboxBct", c(0L, 0L), 1L, PACKAGE = "vantrix")),
-    quote(.Call("sboxDifferentialUniformity", c(0L, 1L), 17L, 1L, PACKAGE = "vantrix")),
-    quote(.Call("sboxComponent", c(0L, 1L), 1L, 1L, 2L, PACKAGE = "vantrix")),
-    quote(.Call("gfPowerTable", 4L, 3L, 0x15L, PACKAGE = "vantrix")),
-    quote(.Call("gfTraceBits", 4L, 16L, 1L, 0x13L, PACKAGE = "vantrix"))
+test_that("a tampered S-box is refused by every routine that takes one", {
+  present <- sbox("C56B90AD3EF84712")
+  tamper <- function(value, at = 4L) {
+    s <- present
+    s$table[at] <- value
+    s
+  }
+  tampered <- list(list(s = tamper(99L), found = "entry at input 3 is 99"),
+                   list(s = tamper(NA_integer_, 1L), found = "entry at input 0 is NA"),
+                   list(s = tamper(-1L, 16L), found = "entry at input 15 is -1"),
+                   list(s = tamper(16L), found = "entry at input 3 is 16"))
+  routines <- list(
+    is_permutation = is_permutation, inverse = inverse, evaluate = function(s) evaluate(s, 0:3),
+    compose_after = function(s) sbox_compose(s, present), compose_before = function(s) sbox_compose(present, s),
+    equal = function(s) s == present, sbox = sbox, format = format, print = print, ddt = ddt, lat = lat, bct = bct,
+    differential_uniformity = differential_uniformity, is_apn = is_apn, linearity = linearity,
+    nonlinearity = nonlinearity, boomerang_uniformity = boomerang_uniformity,
+    differential_spectrum = differential_spectrum, absolute_walsh_spectrum = absolute_walsh_spectrum,
+    algebraic_degree = algebraic_degree, component = function(s) component(s, 1),
+    sbox_coordinates = sbox_coordinates
   )
-  for (call in calls) expect_error(eval(call), label = deparse(call))
+  for (case in tampered) {
+    for (name in names(routines)) {
+      err <- expect_error(routines[[name]](case$s), class = "vantrix_error_type", label = name)
+      expect_match(conditionMessage(err), case$found, fixed = TRUE, label = name)
+    }
+  }
+  err <- expect_error(inverse(tamper(99L)), class = "vantrix_error_type")
+  expect_identical(conditionMessage(err), paste0(
+    "`s` is a damaged S-box: entry at input 3 is 99, but a 4 -> 4-bit S-box takes values 0 .. 15; ",
+    "rebuild it with sbox()."))
+})
+
+test_that("the native routines refuse tables that would read or write out of bounds", {
+  calls <- list(
+    list(quote(.Call("sboxDdt", c(0L, 2L), 1L, 1L, PACKAGE = "vantrix")), "type"),
+    list(quote(.Call("sboxLat", c(0L, NA), 1L, 1L, PACKAGE = "vantrix")), "type"),
+    list(quote(.Call("sboxLinearity", c(0L, -1L), 1L, 1L, PACKAGE = "vantrix")), "type"),
+    list(quote(.Call("sboxDdt", c(0L, 1L, 1L), 1L, 1L, PACKAGE = "vantrix")), "type"),
+    list(quote(.Call("sboxDegree", integer(3), 2L, 1L, FALSE, PACKAGE = "vantrix")), "type"),
+    list(quote(.Call("sboxDdt", integer(2^13), 13L, 13L, PACKAGE = "vantrix")), "memory"),
+    list(quote(.Call("sboxBct", c(0L, 0L), 1L, PACKAGE = "vantrix")), "permutation"),
+    list(quote(.Call("sboxComponent", c(0L, 1L), 1L, 1L, 2L, PACKAGE = "vantrix")), "value"),
+    list(quote(.Call("sboxDifferentialUniformity", c(0L, 1L), 17L, 1L, PACKAGE = "vantrix")), ""),
+    list(quote(.Call("sboxDifferentialSpectrum", c(0L, 1L), 1L, NA, PACKAGE = "vantrix")), ""),
+    list(quote(.Call("sboxDegree", c(0L, 1L), 1L, 1L, NA, PACKAGE = "vantrix")), ""),
+    list(quote(.Call("gfPowerTable", 4L, 3L, 0x15L, PACKAGE = "vantrix")), ""),
+    list(quote(.Call("gfPowerTable", 4L, NA, 0x13L, PACKAGE = "vantrix")), ""),
+    list(quote(.Call("gfTraceBits", 4L, 16L, 1L, 0x13L, PACKAGE = "vantrix")), ""),
+    list(quote(.Call("gfTraceBits", 4L, 1:2, 1L, 0x13L, PACKAGE = "vantrix")), ""),
+    list(quote(.Call("gfSmallestFactor", 1L, PACKAGE = "vantrix")), "")
+  )
+  for (call in calls) {
+    if (nzchar(call[[2]])) {
+      expect_error(eval(call[[1]]), class = paste0("vantrix_error_", call[[2]]), label = deparse(call[[1]]))
+    } else {
+      expect_error(eval(call[[1]]), label = deparse(call[[1]]))
+    }
+  }
 })
 
 test_that("the 16-bit measures stop at an interrupt and leave R usable", {
