@@ -155,7 +155,7 @@ native_chunk <- function(f, routine, arg, progress, range = NULL, into = NULL) {
 # again as a property of one small function.
 native_chunks <- function(f, routine, arg) {
   count <- fn_count(f)
-  if (count == 1L || (count <= chunk_size() && !use_workers())) {
+  if (count <= chunk_size() && (count == 1L || !use_workers())) {
     return(list(native_chunk(f, routine, arg, no_progress)))
   }
   map_chunks(f, "native_chunk", routine = routine, arg = arg,

@@ -47,7 +47,12 @@ census_codes <- local({
 #'   `"balanced"`, `"degree"`, `"algebraic_immunity"`, `"nonlinearity"`,
 #'   `"correlation_immunity"`, `"resiliency"` and `"bent"`.
 #' @param chunk_size How many functions a chunk holds, from 1 to
-#'   `2^31 - 1`; a census runs at most `2^31 - 1` chunks.
+#'   `2^31 - 1`; a census runs at most `2^31 - 1` chunks. Each chunk counts
+#'   the combinations it meets in a table of those that occur, about 100
+#'   bytes each, so any number of properties can be asked for together; a
+#'   chunk that meets more combinations than memory holds stops with an
+#'   error of class `vantrix_error_memory`: give a smaller `chunk_size` or
+#'   fewer properties.
 #' @return A data frame with one column a property, named as the property,
 #'   and a column `count` (a double: counts reach `2^32`), one row per
 #'   combination that occurs, ordered by the properties. It has the added

@@ -27,7 +27,12 @@ functions only.}
 \code{"correlation_immunity"}, \code{"resiliency"} and \code{"bent"}.}
 
 \item{chunk_size}{How many functions a chunk holds, from 1 to
-\code{2^31 - 1}; a census runs at most \code{2^31 - 1} chunks.}
+\code{2^31 - 1}; a census runs at most \code{2^31 - 1} chunks. Each chunk counts
+the combinations it meets in a table of those that occur, about 100
+bytes each, so any number of properties can be asked for together; a
+chunk that meets more combinations than memory holds stops with an
+error of class \code{vantrix_error_memory}: give a smaller \code{chunk_size} or
+fewer properties.}
 }
 \value{
 A data frame with one column a property, named as the property,
