@@ -387,7 +387,8 @@ sbox_compose <- function(s, t) {
 #'
 #' @param s A `vantrix_sbox`.
 #' @param scale `"walsh"` (the default) or `"bias"`, for `lat()`.
-#' @return An integer matrix.
+#' @return An integer matrix whose rows and columns are named by `a` and `b`
+#'   from `"0"`: `ddt(s)["3", "5"]` is the entry for `a = 3`, `b = 5`.
 #' @examples
 #' s <- sbox("C56B90AD3EF84712")
 #' ddt(s)[1:4, 1:4]
@@ -401,7 +402,15 @@ NULL
 ddt <- function(s) {
   s <- check_sbox(s)
   check_table_size("DDT", s$n, s$m)
-  .Call(C_sboxDdt, s$table, s$n, s$m)
+  with_masks(.Call(C_sboxDdt, s$table, s$n, s$m))
+}
+
+# A table's rows and columns named by the differences or masks they stand
+# for, from 0: row "0" is a = 0, as the help writes it.
+with_masks <- function(table) {
+  dimnames(table) <- list(a = as.character(seq_len(nrow(table)) - 1L),
+                          b = as.character(seq_len(ncol(table)) - 1L))
+  table
 }
 
 #' @rdname sbox_tables
@@ -412,7 +421,7 @@ lat <- function(s, scale = "walsh") {
   check_table_size("LAT", s$n, s$m)
   table <- .Call(C_sboxLat, s$table, s$n, s$m)
   if (scale == "bias") table <- table %/% 2L
-  table
+  with_masks(table)
 }
 
 #' @rdname sbox_tables
@@ -420,7 +429,7 @@ lat <- function(s, scale = "walsh") {
 bct <- function(s) {
   s <- check_permutation(check_sbox(s), "bct()")
   check_table_size("BCT", s$n, s$n)
-  .Call(C_sboxBct, s$table, s$n)
+  with_masks(.Call(C_sboxBct, s$table, s$n))
 }
 
 #' Differential, linear and boomerang measures

@@ -19,7 +19,8 @@ bct(s)
 \item{scale}{\code{"walsh"} (the default) or \code{"bias"}, for \code{lat()}.}
 }
 \value{
-An integer matrix.
+An integer matrix whose rows and columns are named by \code{a} and \code{b}
+from \code{"0"}: \code{ddt(s)["3", "5"]} is the entry for \code{a = 3}, \code{b = 5}.
 }
 \description{
 The three tables of an S-box from \code{n} to \code{m} bits, as integer matrices

@@ -191,14 +191,14 @@ test_that("ddt() and lat() count as their definitions on random S-boxes", {
     label <- sprintf("%d -> %d", n, m)
     d <- ref_ddt(t, n, m)
     l <- ref_lat(t, n, m)
-    expect_identical(ddt(s), d, label = label)
-    expect_identical(lat(s), l, label = label)
+    expect_identical(unname(ddt(s)), d, label = label)
+    expect_identical(unname(lat(s)), l, label = label)
     xs <- 0:(2^n - 1)
     bias <- outer(xs, 0:(2^m - 1), Vectorize(function(a, b) {
       sum(sb_dot(a, xs) == sb_dot(b, t)) - 2^(n - 1)
     }))
     storage.mode(bias) <- "integer"
-    expect_identical(lat(s, scale = "bias"), bias, label = label)
+    expect_identical(unname(lat(s, scale = "bias")), bias, label = label)
     expect_identical(differential_uniformity(s), max(d[-1, ]), label = label)
     expect_identical(linearity(s), max(abs(l[, -1])), label = label)
     expect_identical(nonlinearity(s), as.integer(2^(n - 1) - max(abs(l[, -1])) / 2), label = label)
@@ -208,18 +208,27 @@ test_that("ddt() and lat() count as their definitions on random S-boxes", {
   }
 })
 
+test_that("the tables name their rows and columns by a and b from 0", {
+  s <- sbox("C56B90AD3EF84712")
+  for (table in list(ddt(s), lat(s), bct(s))) {
+    expect_identical(dimnames(table), list(a = as.character(0:15), b = as.character(0:15)))
+  }
+  expect_identical(ddt(s)["0", "0"], 16L)
+  expect_identical(dimnames(ddt(sbox(c(0, 2, 0, 6, 2, 2, 3, 7), m = 3)))$b, as.character(0:7))
+})
+
 test_that("bct() and boomerang_uniformity() count as their definition on permutations", {
   set.seed(77)
   for (n in 1:6) {
     t <- sample(0:(2^n - 1))
     s <- sbox(t)
     b <- ref_bct(t, n)
-    expect_identical(bct(s), b, label = n)
+    expect_identical(unname(bct(s)), b, label = n)
     expect_identical(boomerang_uniformity(s), if (n == 1) b[2, 2] else max(b[-1, -1]), label = n)
   }
   # A linear permutation puts every class of the pair walk at full size.
   lin <- sbox(bitwXor(0:31, bitwShiftL(bitwAnd(0:31, 1L), 3)))
-  expect_identical(bct(lin), ref_bct(lin$table, 5))
+  expect_identical(unname(bct(lin)), ref_bct(lin$table, 5))
 })
 
 test_that("algebraic_degree() takes the largest coordinate or the smallest component", {
@@ -252,7 +261,7 @@ test_that("the streamed measures agree with the tables beyond the reference size
     # Summed over a, DDT[, b] counts the pairs (x, y) with S(x) + S(y) = b.
     hits <- tabulate(t + 1, 2^m)
     pairs <- vapply(0:(2^m - 1), function(b) sum(hits * hits[bitwXor(0:(2^m - 1), b) + 1]), 0)
-    expect_equal(colSums(d), pairs)
+    expect_equal(unname(colSums(d)), pairs)
     expect_true(all(rowSums(d) == 2^n))
     expect_true(all(colSums(l^2) == 4^n))
   }
