@@ -16,10 +16,12 @@ census_codes <- local({
 #' functions are never held: each chunk of `chunk_size` functions is drawn
 #' (or enumerated) and profiled natively where it runs. With a
 #' [future::plan()] of more than one worker the chunks run on the workers,
-#' through future.apply; chunk `k` draws from the `k`-th L'Ecuyer-CMRG stream
-#' derived from the session's seed, and chunks have a fixed size, so the
-#' table is the same under every plan, sequential included. Progress is
-#' reported through progressr (see [progressr::handlers()]).
+#' through future.apply, when the work pays for them (see
+#' [vantrix_options]). The `k`-th block of 65536 functions draws from the
+#' `k`-th L'Ecuyer-CMRG stream derived from the session's seed, and a chunk
+#' holds whole blocks, so the table is the same under every plan and every
+#' `chunk_size`. Progress is reported through progressr (see
+#' [progressr::handlers()]).
 #'
 #' @section On a cluster:
 #' Set the plan and call the same function. With future.batchtools on
@@ -95,11 +97,16 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
   } else {
     total <- check_count(count, "count", max = 2^53)
   }
+  # Random draws come from one stream a block of draw_block functions (the
+  # k-th block from the k-th stream), so a chunk holds whole blocks and its
+  # size changes the speed only, never the table.
+  given <- chunk
+  chunk <- ceiling(chunk / draw_block) * draw_block
   chunks <- ceiling(total / chunk)
   if (chunks > max_census_chunks) {
     vantrix_abort("value", sprintf(paste0(
       "`chunk_size` = %s would cut %s functions into %s chunks; a census runs at most 2^31 - 1 ",
-      "chunks, so `chunk_size` must be at least %s here."), format_number(chunk), format_number(total),
+      "chunks, so `chunk_size` must be at least %s here."), format_number(given), format_number(total),
       format_number(chunks), format_number(ceiling(total / max_census_chunks))), argument = "chunk_size")
   }
   which <- unname(census_codes()[properties])
@@ -121,8 +128,12 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
     seeds <- rep(list(NULL), k)
     if (!exhaustive) {
       for (j in seq_len(k)) {
-        seeds[[j]] <- seed
-        seed <- parallel::nextRNGStream(seed)
+        blocks <- vector("list", ceiling(sizes[j] / draw_block))
+        for (b in seq_along(blocks)) {
+          blocks[[b]] <- seed
+          seed <- parallel::nextRNGStream(seed)
+        }
+        seeds[[j]] <- blocks
       }
     }
     pieces <- if (workers) {
@@ -130,7 +141,7 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
     } else {
       mapply(census_chunk, sizes, starts, seeds, MoreArgs = args, SIMPLIFY = FALSE)
     }
-    table <- add_tallies(c(list(table), pieces), properties)
+    table <- add_tallies(c(list(table), pieces))
     done <- done + k
   }
   out <- vctrs::new_data_frame(c(table[[1L]][properties], list(count = as.numeric(table[[2L]]))))
@@ -152,13 +163,19 @@ census_description <- function(census) {
   sprintf("%s functions of %d variable%s", how, drawn$n, if (drawn$n == 1L) "" else "s")
 }
 
+# Random functions a stream: the unit of every random draw, whatever the
+# chunks (see random_boolean_function() too).
+draw_block <- 65536
+
 # A census runs up to this many chunks.
 max_census_chunks <- .Machine$integer.max
 
 # The tallies of several chunks (each list(columns, counts), as
 # census_chunk() gives them) as one: the same combination from several
 # chunks adds up.
-add_tallies <- function(pieces, properties) {
+add_tallies <- function(pieces) {
+  if (length(pieces) == 1L) return(pieces[[1L]])
+  properties <- names(pieces[[1L]][[1L]])
   columns <- lapply(properties, function(p) unlist(lapply(pieces, function(x) x[[1L]][[p]]), use.names = FALSE))
   names(columns) <- properties
   counts <- unlist(lapply(pieces, `[[`, 2L), use.names = FALSE)
@@ -167,8 +184,17 @@ add_tallies <- function(pieces, properties) {
   list(lapply(columns, function(column) column[first]), as.numeric(rowsum(counts, group, reorder = FALSE)))
 }
 
-census_chunk <- function(size, start, seed, n, balanced, which, progress) {
-  out <- .Call(C_censusChunk, n, size, balanced, seed, start, which)
+# The tally of `size` functions from `start` on: all tables in order when
+# `seeds` is NULL, else one block of draw_block random functions a stream.
+census_chunk <- function(size, start, seeds, n, balanced, which, progress) {
+  out <- if (is.null(seeds)) {
+    .Call(C_censusChunk, n, size, balanced, NULL, start, which)
+  } else {
+    firsts <- (seq_along(seeds) - 1) * draw_block
+    add_tallies(lapply(seq_along(seeds), function(b) {
+      .Call(C_censusChunk, n, min(draw_block, size - firsts[b]), balanced, seeds[[b]], start + firsts[b], which)
+    }))
+  }
   progress()
   out
 }

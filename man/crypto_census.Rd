@@ -49,10 +49,12 @@ properties: how many functions have each combination of values. The
 functions are never held: each chunk of \code{chunk_size} functions is drawn
 (or enumerated) and profiled natively where it runs. With a
 \code{\link[future:plan]{future::plan()}} of more than one worker the chunks run on the workers,
-through future.apply; chunk \code{k} draws from the \code{k}-th L'Ecuyer-CMRG stream
-derived from the session's seed, and chunks have a fixed size, so the
-table is the same under every plan, sequential included. Progress is
-reported through progressr (see \code{\link[progressr:handlers]{progressr::handlers()}}).
+through future.apply, when the work pays for them (see
+\link{vantrix_options}). The \code{k}-th block of 65536 functions draws from the
+\code{k}-th L'Ecuyer-CMRG stream derived from the session's seed, and a chunk
+holds whole blocks, so the table is the same under every plan and every
+\code{chunk_size}. Progress is reported through progressr (see
+\code{\link[progressr:handlers]{progressr::handlers()}}).
 }
 \section{On a cluster}{
 

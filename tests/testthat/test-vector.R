@@ -207,10 +207,13 @@ test_that("a census draws functions of more than ten variables too", {
 
 test_that("the census, draws and properties are the same in chunks of any size and on any plan", {
   set.seed(74)
-  one <- crypto_census(6, count = 3000, chunk_size = 3000)
+  one <- crypto_census(6, count = 2e5, chunk_size = 2e5, properties = c("weight", "nonlinearity"))
+  set.seed(74)
+  expect_identical(crypto_census(6, count = 2e5, chunk_size = 7e4, properties = c("weight", "nonlinearity")),
+                   one)
+  expect_identical(sum(one$count), 2e5)
   set.seed(74)
   small <- crypto_census(6, count = 3000, chunk_size = 1000)
-  expect_identical(sum(one$count), 3000)
   set.seed(74)
   again <- crypto_census(6, count = 3000, chunk_size = 1000)
   expect_identical(small, again)
@@ -251,7 +254,8 @@ test_that("the census takes every count to 2^53 and refuses chunkings it cannot 
 })
 
 test_that("chunk sizes outside what a call can run get classed errors naming the argument", {
-  expect_error(crypto_census(5, chunk_size = 1), "`chunk_size` = 1 would cut 4294967296 functions",
+  expect_error(crypto_census(2, count = 2^53, chunk_size = 1),
+               "`chunk_size` = 1 would cut 9007199254740992 functions into 137438953472 chunks",
                class = "vantrix_error_value")
   f <- boolean_function(c("e8", "96"))
   for (size in list(Inf, 2^31, 0.5, -1, NA, "8")) {
