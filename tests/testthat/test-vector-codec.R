@@ -95,6 +95,17 @@ test_that("the vector routines refuse bad arguments by name with an R error, nev
     quote(native("wordsToHex", n3, p3, 0L)),
     quote(native("wordsToHex", n3, p3, NA_integer_)),
     quote(native("wordsToHex", n3, p3, -1)),
+    # An operator named, operands of one length and of the same n, constants
+    # 0, 1 or NA.
+    quote(native("combineFunctions", "nand", n3, p3, n3, p3)),
+    quote(native("combineFunctions", NA_character_, n3, p3, n3, p3)),
+    quote(native("combineFunctions", 1L, n3, p3, n3, p3)),
+    quote(native("combineFunctions", "xor", n3, p3, NULL, integer())),
+    quote(native("combineFunctions", "xor", n3, p3, NULL, 5L)),
+    quote(native("combineFunctions", "and", n3, p3, NULL, 1)),
+    quote(native("combineFunctions", "xor", n7, p7, n3, p3)),
+    quote(native("combineFunctions", "equal", n3, p3, n7, p7)),
+    quote(native("combineFunctions", "or", c(n3, n3), list(c(p3[[1]], p3[[1]]), list(NULL, NULL)), n3, p3)),
     # Tables scanned for entries other than 0 and 1.
     quote(native("binaryScan", "01")),
     quote(native("binaryScan", NULL)),
@@ -109,6 +120,7 @@ test_that("the vector routines refuse bad arguments by name with an R error, nev
   expect_identical(native("evaluateFunction", n3, p3, c(0, 3, 7)), c(0L, 1L, 1L))
   expect_identical(native("binaryScan", c(0, 1, 1, 0.5)), 4L)
   expect_identical(native("binaryScan", c(TRUE, FALSE)), 0L)
+  expect_identical(to_hex(f3 + f3), "00")
 })
 
 test_that("the hex codec writes the leading digits asked for, across word boundaries", {
