@@ -181,7 +181,11 @@ from_polynomial <- function(text, n = NULL) {
 #' @param balanced `TRUE` for functions that take the value 1 on exactly
 #'   half of their inputs.
 #' @param count How many functions to draw.
-#' @return A `boolean_function` vector of `count` functions.
+#' @return A `boolean_function` vector of `count` functions (an empty one for
+#'   `count = 0`). A draw whose result would need more memory than the system
+#'   has available, or more elements than an R vector holds, is refused
+#'   before anything is drawn, with an error of class `vantrix_error_memory`
+#'   that names the size.
 #' @examples
 #' set.seed(1)
 #' random_boolean_function(4)
@@ -191,24 +195,97 @@ from_polynomial <- function(text, n = NULL) {
 random_boolean_function <- function(n, balanced = FALSE, count = 1) {
   n <- check_n(n)
   balanced <- check_flag(balanced, "balanced")
-  count <- check_count(count, "count", max = 2^31 - 1)
+  count <- as.double(check_count(count, "count", max = 2^31 - 1))
   if (balanced && n == 0L) {
     vantrix_abort("n", "a balanced function needs `n` of at least 1, not 0.", argument = "n")
   }
+  check_draw_size(n, count)
   size <- chunk_size()
   counts <- chunk_counts(count, size)
   seeds <- chunk_seeds(length(counts))
-  pieces <- if (use_workers() && length(counts) > 1L) {
-    future.apply::future_mapply(random_chunk, counts, seeds, MoreArgs = list(n = n, balanced = balanced),
-                                SIMPLIFY = FALSE, future.seed = FALSE)
+  # In order, one native call draws every chunk into the record's field
+  # (small tables for n <= 5, packed words above), so that the call holds
+  # the result and nothing a function beside it.
+  drawn <- if (use_workers() && length(counts) > 1L) {
+    do.call(c, future.apply::future_mapply(random_chunk, counts, seeds,
+                                           MoreArgs = list(n = n, balanced = balanced),
+                                           SIMPLIFY = FALSE, USE.NAMES = FALSE, future.seed = FALSE))
   } else {
-    mapply(random_chunk, counts, seeds, MoreArgs = list(n = n, balanced = balanced), SIMPLIFY = FALSE)
+    .Call(C_randomFunctions, n, counts, balanced, seeds)
   }
-  new_boolean_function(rep.int(n, count), unlist(pieces, recursive = FALSE))
+  if (is.list(drawn)) {
+    new_function_record(rep.int(n, count), integer(count), drawn)
+  } else {
+    new_function_record(rep.int(n, count), drawn, vector("list", count))
+  }
 }
 
+# One chunk's functions, drawn on a worker: their small tables or their
+# packed words (see randomFunctions in src/random_draws.cpp).
 random_chunk <- function(count, seed, n, balanced) {
-  .Call(C_randomFunctions, n, count, balanced, seed)
+  .Call(C_randomFunctions, n, count, balanced, list(seed))
+}
+
+# A boolean_function from its three fields as R/vector.R describes them,
+# for the producers that make them whole (new_boolean_function() makes them
+# from a list of packed word vectors).
+new_function_record <- function(n, small, bits) {
+  vctrs::new_rcrd(list(n = n, small = small, bits = bits), class = "boolean_function")
+}
+
+# The longest vector R makes, R_XLEN_T_MAX.
+longest_vector <- 2^52
+
+# Refuses, before anything is drawn, `count` functions of n variables that
+# no vector can hold or that need more than the memory available now: the
+# record's n, small and list slot, and for n > 5 an integer vector of 2^n / 8
+# bytes after R's 48-byte header.
+check_draw_size <- function(n, count) {
+  if (count > longest_vector) {
+    vantrix_abort("memory", sprintf(
+      "%s functions are more than a vector holds; R's vectors hold at most 2^52.", format_number(count)),
+      argument = "count")
+  }
+  bytes <- count * (16 + if (n > 5L) 48 + 2^n / 8 else 0)
+  # Below this any machine that runs R has the memory; the system is not asked.
+  if (bytes <= 2^26) return(invisible())
+  available <- available_memory()
+  if (bytes > available) {
+    vantrix_abort("memory", sprintf(
+      "%s functions of %d variables need %s, more than the budget of %s (the memory available now).",
+      format_number(count), n, format_size(bytes, available), format_size(available, bytes)),
+      argument = "count", bytes = bytes, available = available)
+  }
+}
+
+# Bytes the system can still give without swapping (Linux's MemAvailable);
+# Inf where it does not say.
+available_memory <- function() {
+  lines <- tryCatch(readLines("/proc/meminfo", warn = FALSE), error = function(e) character(),
+                    warning = function(w) character())
+  line <- grep("^MemAvailable:", lines, value = TRUE)
+  if (length(line) != 1L) return(Inf)
+  as.numeric(gsub("[^0-9]", "", line)) * 1024
+}
+
+# A size as the native over-budget messages write it (src/immunity_options.cpp):
+# in the largest unit that leaves at least 1 of it, with one decimal, or as
+# many more as it takes not to read as `other` does.
+format_size <- function(bytes, other) {
+  if (bytes < 1024) return(sprintf("%.0f %s", bytes, if (bytes == 1) "byte" else "bytes"))
+  units <- c("KiB", "MiB", "GiB", "TiB", "PiB", "EiB")
+  unit <- 1L
+  scaled <- bytes / 1024
+  while (scaled >= 1024 && unit < length(units)) {
+    scaled <- scaled / 1024
+    unit <- unit + 1L
+  }
+  other_scaled <- other / (bytes / scaled)
+  for (decimals in 1:18) {
+    mine <- sprintf("%.*f", decimals, scaled)
+    if (mine != sprintf("%.*f", decimals, other_scaled) || decimals == 18L) break
+  }
+  paste(mine, units[unit])
 }
 
 chunk_counts <- function(count, size) {

@@ -92,7 +92,7 @@ n_vars <- function(f) fn_n(check_functions(f))
 #' @export
 to_hex <- function(f) {
   f <- check_functions(f)
-  .Call(C_wordsToHex, fn_n(f), fn_packed(f))
+  .Call(C_wordsToHex, fn_n(f), fn_packed(f), NULL)
 }
 
 #' The algebraic normal form as text
@@ -140,7 +140,8 @@ format.boolean_function <- function(x, ...) {
   x <- check_functions(x, "x")
   ns <- fn_n(x)
   if (length(x) == 0L) return(character())
-  hex <- to_hex(x)
+  # Only the digits shown are written: a function of 28 variables has 2^26.
+  hex <- .Call(C_wordsToHex, ns, fn_packed(x), 16L)
   weights <- profile_matrix(x, "weight")$weight
   # The ANF is worth a transform only while it can still be short.
   small <- !is.na(ns) & ns <= 10L
@@ -154,7 +155,7 @@ format.boolean_function <- function(x, ...) {
   out <- sprintf("<boolean function, %d variable%s>%s  [%s]  weight %d", ns,
                  ifelse(ns == 1L, "", "s"),
                  ifelse(nzchar(text) & nchar(text) <= 60L, paste0(" ", text), ""),
-                 ifelse(nchar(hex) <= 16L, hex, paste0(substr(hex, 1L, 16L), "...")), weights)
+                 ifelse(!is.na(ns) & ns > 6L, paste0(hex, "..."), hex), weights)
   out[is.na(ns)] <- "<NA>"
   out
 }

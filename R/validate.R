@@ -154,8 +154,9 @@ check_string <- function(x, arg) {
 }
 
 # A vector of 0/1 values (integer, double or logical) of length 2^n, n from 0
-# to 30, inferred unless given. Returns list(values = integer vector, n).
-# An integer vector without attributes is returned as it is, not copied.
+# to 30, inferred unless given. Returns list(values = x itself, never
+# copied: the packing reads it as it is, so that a double table of 2^28
+# entries does not become a second GiB of integers; n).
 check_table <- function(x, n = NULL, arg = "x", what = "truth table") {
   if (!(is.integer(x) || is.double(x) || is.logical(x)) || is.factor(x) || is.object(x)) {
     vantrix_abort("type", sprintf(
@@ -179,19 +180,15 @@ check_table <- function(x, n = NULL, arg = "x", what = "truth table") {
                     argument = arg, found = len)
     }
   }
-  values <- if (is.integer(x)) x else suppressWarnings(as.integer(x))
-  # For integers a range check covers everything; doubles also need to be
-  # whole, which as.integer() alone would hide by truncating.
-  bad <- anyNA(values) || (len > 0L && (min(values) < 0L || max(values) > 1L)) ||
-    (is.double(x) && any(values != x))
-  if (bad) {
-    at <- which(is.na(x) | (x != 0 & x != 1))[1L]
+  # The first entry other than 0 and 1 (NA included), found natively in one
+  # pass that makes no copy.
+  at <- .Call(C_binaryScan, x)
+  if (at > 0) {
     vantrix_abort("value", sprintf("`%s` must hold only 0 and 1, but entry %s is %s.", arg,
                                    format_number(at), format_number(as.double(x[[at]]))),
                   argument = arg, position = at)
   }
-  if (!is.null(attributes(values))) attributes(values) <- NULL
-  list(values = values, n = n)
+  list(values = x, n = n)
 }
 
 # An operand of an operator: a boolean_function or the constant 0 or 1.

@@ -16,7 +16,11 @@ half of their inputs.}
 \item{count}{How many functions to draw.}
 }
 \value{
-A \code{boolean_function} vector of \code{count} functions.
+A \code{boolean_function} vector of \code{count} functions (an empty one for
+\code{count = 0}). A draw whose result would need more memory than the system
+has available, or more elements than an R vector holds, is refused
+before anything is drawn, with an error of class \code{vantrix_error_memory}
+that names the size.
 }
 \description{
 Each of the \code{2^n} truth-table entries is 0 or 1 with equal chance, or, with

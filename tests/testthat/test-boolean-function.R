@@ -40,6 +40,36 @@ test_that("a table may be integer, double or logical, and only the values are ke
   expect_identical(boolean_function(boolean_function(table)), boolean_function(table))
 })
 
+test_that("double and logical tables give the functions their integers give, and the same refusals", {
+  set.seed(17)
+  for (n in c(0:8, 12)) {
+    tables <- lapply(1:3, function(i) random_table(n))
+    expected <- boolean_function(tables)
+    expect_identical(boolean_function(lapply(tables, as.double)), expected, label = sprintf("n = %d", n))
+    expect_identical(boolean_function(lapply(tables, as.logical)), expected, label = sprintf("n = %d", n))
+    expect_identical(from_anf(lapply(tables, as.double)), from_anf(tables), label = sprintf("n = %d", n))
+    expect_identical(boolean_function(as.double(tables[[1]]), n = n), expected[1])
+  }
+  # A fault past the first 64 entries, where the packing is word by word.
+  faults <- list(
+    list(replace(as.double(rep(0:1, 128)), 200, 0.5), "entry 200 is 0.5"),
+    list(replace(as.double(rep(0:1, 128)), 131, NaN), "entry 131 is NA"),
+    list(replace(as.double(rep(0:1, 128)), 65, -Inf), "entry 65 is -Inf"),
+    list(replace(as.double(rep(0:1, 128)), 256, 1 + 2^-52), "entry 256 is 1.0000000000000002"),
+    list(replace(rep(c(FALSE, TRUE), 128), 97, NA), "entry 97 is NA"),
+    list(replace(rep(0:1, 128), 70, 2L), "entry 70 is 2")
+  )
+  for (fault in faults) {
+    expect_error(boolean_function(fault[[1]]), paste("`x` must hold only 0 and 1, but", fault[[2]]),
+                 fixed = TRUE, class = "vantrix_error_value")
+    err <- tryCatch(from_anf(list(c(0, 1), fault[[1]])), error = identity)
+    expect_s3_class(err, "vantrix_error_value")
+    expect_identical(conditionMessage(err),
+                     paste0("`coefficients[[2]]` must hold only 0 and 1, but ", fault[[2]], "."))
+    expect_identical(err$position, as.integer(sub("entry ([0-9]+) .*", "\\1", fault[[2]])))
+  }
+})
+
 test_that("hex, polynomial text, ANF and truth table round-trip for every n up to 10", {
   set.seed(11)
   for (n in 0:10) {
@@ -94,6 +124,29 @@ test_that("print shows n, the short ANF, the hex table and the weight", {
                                          substr(to_hex(long), 1, 16)))
   capture.output(shown <- withVisible(print(long)))
   expect_identical(shown, list(value = long, visible = FALSE))
+})
+
+test_that("format shows the leading 16 hex digits of to_hex() for every n", {
+  set.seed(18)
+  for (n in c(0:9, 12, 20, if (test_max_n() >= 28) 28)) {
+    f <- c(random_boolean_function(n, count = 2), NA)
+    hex <- to_hex(f)
+    expect_identical(nchar(hex), c(rep(as.integer(max(1, 2^n / 4)), 2), NA))
+    shown <- sub("^.*  \\[(.*)\\]  weight [0-9]+$", "\\1", format(f)[1:2])
+    expect_identical(shown, ifelse(nchar(hex[1:2]) <= 16L, hex[1:2], paste0(substr(hex[1:2], 1L, 16L), "...")),
+                     label = sprintf("n = %d", n))
+    expect_identical(format(f)[3], "<NA>")
+  }
+  # The most significant digits lead: entries 2^n - 1 down.
+  f <- c(boolean_function(strrep("01", 16)), boolean_function(strrep("8", 32)), boolean_function("2", n = 1),
+         boolean_function(paste0("f", strrep("0", 255))), NA)
+  expect_identical(capture.output(print(f)), c(
+    "<boolean_function[5]>",
+    "[1] <boolean function, 7 variables> x1x2x3 + x1x2 + x1x3 + x2x3 + x1 + x2 + x3 + 1  [0101010101010101...]  weight 16",
+    "[2] <boolean function, 7 variables> x1x2  [8888888888888888...]  weight 32",
+    "[3] <boolean function, 1 variable> x1  [2]  weight 1",
+    "[4] <boolean function, 10 variables> x3x4x5x6x7x8x9x10  [f000000000000000...]  weight 4",
+    "[5] <NA>"))
 })
 
 test_that("random functions come from R's generator and balanced ones have weight 2^(n-1)", {

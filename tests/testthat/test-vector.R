@@ -176,6 +176,47 @@ test_that("random draws are reproducible, balanced when asked, and independent o
   expect_lt(abs(hamming_weight(big) - 2^19), 6 * 2^9)
 })
 
+test_that("a draw of no functions is an empty vector for every n", {
+  for (n in 0:30) {
+    for (balanced in if (n > 0) c(FALSE, TRUE) else FALSE) {
+      f <- random_boolean_function(n, balanced = balanced, count = 0)
+      expect_identical(f, boolean_function(character()), label = sprintf("n = %d", n))
+    }
+  }
+  expect_identical(nonlinearity(random_boolean_function(12, count = 0)), integer())
+})
+
+test_that("draws are the functions earlier versions drew, however the record is filled", {
+  # Pinned from the draws of one list element a function: small functions
+  # now go straight into the record's `small`, larger ones into `bits`.
+  with_options(list(vantrix.chunk_size = 3), {
+    set.seed(2024)
+    expect_identical(to_hex(random_boolean_function(5, count = 7)),
+                     c("1e2bbe07", "bd589466", "d27c61c6", "1372d2a3", "8f87a15d", "e1b924db", "ae78173a"))
+    set.seed(2024)
+    expect_identical(to_hex(random_boolean_function(7, balanced = TRUE, count = 4)),
+                     c("6464c445bdd894664b9fa04f9e2bbe07", "ac371bd50e8590ff4a2ab82035eb9c7c",
+                       "f5a41a961c766a7fa0be46327090bfc8", "89f2c1e58f87a1590a9cbf171372d2a3"))
+  })
+  set.seed(9)
+  f <- random_boolean_function(4, count = 100)
+  expect_identical(vctrs::field(f, "bits"), vector("list", 100))
+  expect_identical(f, boolean_function(to_hex(f)))
+  g <- random_boolean_function(6, count = 100)
+  expect_identical(vctrs::field(g, "small"), integer(100))
+  expect_identical(g, boolean_function(to_hex(g)))
+})
+
+test_that("a draw that cannot fit in memory is refused before anything is drawn", {
+  skip_if_not(file.exists("/proc/meminfo"), "the system does not say how much memory it has")
+  # 2^31 - 1 functions of 30 variables: 128 MiB each.
+  err <- tryCatch(random_boolean_function(30, count = 2^31 - 1), error = identity)
+  expect_s3_class(err, "vantrix_error_memory")
+  expect_match(conditionMessage(err),
+               "^2147483647 functions of 30 variables need 256\\.0 PiB, more than the budget of [0-9.]+ [KMGT]iB")
+  expect_identical(err$call, quote(random_boolean_function(30, count = 2^31 - 1)))
+})
+
 test_that("the census matches a plain enumeration for n up to 4", {
   for (n in 0:4) {
     tables <- lapply(seq_len(2^(2^n)) - 1, function(i) as.integer(bitwAnd(i, 2^(seq_len(2^n) - 1)) != 0))
