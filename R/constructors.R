@@ -170,11 +170,13 @@ from_polynomial <- function(text, n = NULL) {
 #' Each of the `2^n` truth-table entries is 0 or 1 with equal chance, or, with
 #' `balanced = TRUE`, a set of `2^(n-1)` inputs drawn uniformly takes the
 #' value 1. The draws come from a native generator seeded from R's random
-#' number generator, so [set.seed()] reproduces them; `count` functions are
-#' drawn in chunks of a fixed size (option `vantrix.chunk_size`), chunk `k`
-#' from the `k`-th L'Ecuyer-CMRG stream derived from the session's seed, so
-#' the result is the same whether the chunks run in order or on the workers
-#' of a [future::plan()].
+#' number generator, so [set.seed()] reproduces them: the `k`-th block of
+#' 65536 functions draws from the `k`-th L'Ecuyer-CMRG stream derived from
+#' the session's seed, so the result is the same whatever the chunk size
+#' (option `vantrix.chunk_size`), and whether the chunks run in order or on
+#' the workers of a [future::plan()]. A draw that would not fit in the
+#' memory available, or in R's longest vector, is refused before it starts
+#' with an error of class `vantrix_error_memory`.
 #'
 #' @param n The number of variables, a whole number from 0 to 30 (at least 1
 #'   when `balanced`).
@@ -195,21 +197,24 @@ from_polynomial <- function(text, n = NULL) {
 random_boolean_function <- function(n, balanced = FALSE, count = 1) {
   n <- check_n(n)
   balanced <- check_flag(balanced, "balanced")
-  count <- as.double(check_count(count, "count", max = 2^31 - 1))
+  count <- check_count(count, "count", max = longest_vector)
   if (balanced && n == 0L) {
     vantrix_abort("n", "a balanced function needs `n` of at least 1, not 0.", argument = "n")
   }
   check_draw_size(n, count)
-  size <- chunk_size()
-  counts <- chunk_counts(count, size)
+  # One stream a block of draw_block functions (see R/census.R), whatever
+  # the chunks: the chunk size changes the speed only, never the draws.
+  counts <- chunk_counts(count, draw_block)
   seeds <- chunk_seeds(length(counts))
-  # In order, one native call draws every chunk into the record's field
-  # (small tables for n <= 5, packed words above), so that the call holds
-  # the result and nothing a function beside it.
-  drawn <- if (use_workers() && length(counts) > 1L) {
-    do.call(c, future.apply::future_mapply(random_chunk, counts, seeds,
-                                           MoreArgs = list(n = n, balanced = balanced),
-                                           SIMPLIFY = FALSE, USE.NAMES = FALSE, future.seed = FALSE))
+  # A chunk holds whole blocks; in order, one native call draws every block
+  # into the record's field (small tables for n <= 5, packed words above),
+  # so that the call holds the result and nothing a function beside it.
+  per_chunk <- max(1, ceiling(chunk_size() / draw_block))
+  chunks <- split(seq_along(counts), ceiling(seq_along(counts) / per_chunk))
+  drawn <- if (spread_chunks(length(chunks), count * 1e-8 * max(1, 2^n / 64))) {
+    do.call(c, unname(map_on_workers("random_chunk", unname(lapply(chunks, function(k) counts[k])),
+                              lapply(chunks, function(k) seeds[k]),
+                              MoreArgs = list(n = n, balanced = balanced))))
   } else {
     .Call(C_randomFunctions, n, counts, balanced, seeds)
   }
@@ -220,10 +225,9 @@ random_boolean_function <- function(n, balanced = FALSE, count = 1) {
   }
 }
 
-# One chunk's functions, drawn on a worker: their small tables or their
-# packed words (see randomFunctions in src/random_draws.cpp).
-random_chunk <- function(count, seed, n, balanced) {
-  .Call(C_randomFunctions, n, count, balanced, list(seed))
+# The draws of the blocks of `counts` functions, one stream of `seeds` each.
+random_chunk <- function(counts, seeds, n, balanced) {
+  .Call(C_randomFunctions, n, counts, balanced, seeds)
 }
 
 # A boolean_function from its three fields as R/vector.R describes them,

@@ -158,7 +158,7 @@ vec_proxy_compare.boolean_function <- function(x, ...) order_key(x)
 order_key <- function(x) {
   x <- check_record(x)
   n <- fn_n(x)
-  key <- paste0(formatC(n, width = 2L, flag = "0"), .Call(C_wordsToHex, n, fn_packed(x)))
+  key <- paste0(formatC(n, width = 2L, flag = "0"), .Call(C_wordsToHex, n, fn_packed(x), NULL))
   key[is.na(n)] <- NA_character_
   key
 }

@@ -26,11 +26,13 @@ that names the size.
 Each of the \code{2^n} truth-table entries is 0 or 1 with equal chance, or, with
 \code{balanced = TRUE}, a set of \code{2^(n-1)} inputs drawn uniformly takes the
 value 1. The draws come from a native generator seeded from R's random
-number generator, so \code{\link[=set.seed]{set.seed()}} reproduces them; \code{count} functions are
-drawn in chunks of a fixed size (option \code{vantrix.chunk_size}), chunk \code{k}
-from the \code{k}-th L'Ecuyer-CMRG stream derived from the session's seed, so
-the result is the same whether the chunks run in order or on the workers
-of a \code{\link[future:plan]{future::plan()}}.
+number generator, so \code{\link[=set.seed]{set.seed()}} reproduces them: the \code{k}-th block of
+65536 functions draws from the \code{k}-th L'Ecuyer-CMRG stream derived from
+the session's seed, so the result is the same whatever the chunk size
+(option \code{vantrix.chunk_size}), and whether the chunks run in order or on
+the workers of a \code{\link[future:plan]{future::plan()}}. A draw that would not fit in the
+memory available, or in R's longest vector, is refused before it starts
+with an error of class \code{vantrix_error_memory}.
 }
 \examples{
 set.seed(1)

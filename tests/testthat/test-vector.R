@@ -186,18 +186,26 @@ test_that("a draw of no functions is an empty vector for every n", {
   expect_identical(nonlinearity(random_boolean_function(12, count = 0)), integer())
 })
 
-test_that("draws are the functions earlier versions drew, however the record is filled", {
-  # Pinned from the draws of one list element a function: small functions
-  # now go straight into the record's `small`, larger ones into `bits`.
-  with_options(list(vantrix.chunk_size = 3), {
-    set.seed(2024)
-    expect_identical(to_hex(random_boolean_function(5, count = 7)),
-                     c("1e2bbe07", "bd589466", "d27c61c6", "1372d2a3", "8f87a15d", "e1b924db", "ae78173a"))
-    set.seed(2024)
-    expect_identical(to_hex(random_boolean_function(7, balanced = TRUE, count = 4)),
-                     c("6464c445bdd894664b9fa04f9e2bbe07", "ac371bd50e8590ff4a2ab82035eb9c7c",
-                       "f5a41a961c766a7fa0be46327090bfc8", "89f2c1e58f87a1590a9cbf171372d2a3"))
-  })
+test_that("draws are keyed to blocks of 65536 functions, not to chunks, however the record is filled", {
+  # The first three are those of the first stream that every version drew;
+  # small functions go straight into the record's `small`, larger ones into
+  # `bits`.
+  for (size in c(3, 32768)) {
+    with_options(list(vantrix.chunk_size = size), {
+      set.seed(2024)
+      expect_identical(to_hex(random_boolean_function(5, count = 7)),
+                       c("1e2bbe07", "bd589466", "d27c61c6", "278d699b", "a2e49b38", "d17b603f", "ac38fd6f"))
+      set.seed(2024)
+      expect_identical(to_hex(random_boolean_function(7, balanced = TRUE, count = 4)),
+                       c("6464c445bdd894664b9fa04f9e2bbe07", "ac371bd50e8590ff4a2ab82035eb9c7c",
+                         "f5a41a961c766a7fa0be46327090bfc8", "8b22a6effea4454445fbdc36caa35224"))
+    })
+  }
+  set.seed(5)
+  across <- random_boolean_function(3, count = 70000)
+  set.seed(5)
+  expect_identical(with_options(list(vantrix.chunk_size = 1000), random_boolean_function(3, count = 70000)),
+                   across)
   set.seed(9)
   f <- random_boolean_function(4, count = 100)
   expect_identical(vctrs::field(f, "bits"), vector("list", 100))
@@ -253,24 +261,25 @@ test_that("the census, draws and properties are the same in chunks of any size a
   expect_identical(crypto_census(6, count = 2e5, chunk_size = 7e4, properties = c("weight", "nonlinearity")),
                    one)
   expect_identical(sum(one$count), 2e5)
+  # Chunks of whole blocks: 2e5 functions in chunks of 1e5 make two chunks.
   set.seed(74)
-  small <- crypto_census(6, count = 3000, chunk_size = 1000)
+  small <- crypto_census(6, count = 2e5, chunk_size = 1e5)
   set.seed(74)
-  again <- crypto_census(6, count = 3000, chunk_size = 1000)
+  again <- crypto_census(6, count = 2e5, chunk_size = 1e5)
   expect_identical(small, again)
   skip_if_not_installed("future")
   skip_if(mapped_into_session("libasan|vgpreload"), "worker processes under sanitizers")
+  set.seed(75)
+  r1 <- random_boolean_function(5, count = 2e5, balanced = TRUE)
   old <- future::plan(future::multisession, workers = 2)
   on.exit(future::plan(old), add = TRUE)
-  old_parallel <- options(vantrix.parallel = "always")
+  old_parallel <- options(vantrix.parallel = "always", vantrix.chunk_size = 1000)
   on.exit(options(old_parallel), add = TRUE)
   set.seed(74)
-  workers <- crypto_census(6, count = 3000, chunk_size = 1000)
+  workers <- crypto_census(6, count = 2e5, chunk_size = 1e5)
   expect_identical(workers, small)
-  old_chunk <- options(vantrix.chunk_size = 1000)
-  on.exit(options(old_chunk), add = TRUE)
   set.seed(75)
-  r1 <- random_boolean_function(5, count = 3000, balanced = TRUE)
+  expect_identical(random_boolean_function(5, count = 2e5, balanced = TRUE), r1)
   p1 <- nonlinearity(r1)
   # Cluster workers start their own R, which must load this build, not an
   # older installed one.
@@ -278,11 +287,10 @@ test_that("the census, draws and properties are the same in chunks of any size a
   worker_version <- future::value(future::future(as.character(utils::packageVersion("vantrix"))))
   expect_identical(worker_version, as.character(utils::packageVersion("vantrix")))
   set.seed(74)
-  expect_identical(crypto_census(6, count = 3000, chunk_size = 1000), small)
+  expect_identical(crypto_census(6, count = 2e5, chunk_size = 1e5), small)
   expect_identical(nonlinearity(r1), p1)
   future::plan(future::sequential)
-  set.seed(75)
-  expect_identical(to_hex(random_boolean_function(5, count = 3000, balanced = TRUE)), to_hex(r1))
+  expect_identical(nonlinearity(r1), p1)
 })
 
 test_that("the census takes every count to 2^53 and refuses chunkings it cannot run, naming the argument", {
