@@ -30,12 +30,13 @@ void Frame::require_table(SEXP v, const char* name, int n) {
          static_cast<long long>(needed), n);
 }
 
-vantrix::StopCheck Frame::stop_check() {
-  if (unwind_token == nullptr) unwind_token = protect(R_MakeUnwindCont());
-  vantrix::StopCheck check;
-  check.requested = &Frame::poll;
-  check.context = this;
-  return check;
+const vantrix::StopCheck& Frame::stop_check() {
+  if (unwind_token == nullptr) {
+    unwind_token = protect(R_MakeUnwindCont());
+    stop_.requested = &Frame::poll;
+    stop_.context = this;
+  }
+  return stop_;
 }
 
 SEXP Frame::finish(SEXP result) {

@@ -104,15 +104,17 @@ struct Frame {
 
   SEXP integer_result(R_xlen_t length) { return protect(Rf_allocVector(INTSXP, length)); }
 
-  // The stop check a kernel polls: it answers true once R has asked to leave
-  // (see poll() in host.cpp), and never jumps itself.
-  vantrix::StopCheck stop_check();
+  // The one stop check of the call, which every kernel it runs polls: it
+  // answers true once R has asked to leave (see poll() in host.cpp), and
+  // never jumps itself. Its work meter spans the whole call, so that work
+  // done in many kernel runs (a block of functions each) adds up to polls.
+  const vantrix::StopCheck& stop_check();
 
   // Runs kernel(stop), which may throw; a failure is recorded, not raised,
   // so that the kernel's objects are destroyed before R can jump.
   template <typename Kernel>
   void run_kernel(Kernel&& kernel) {
-    const vantrix::StopCheck stop = stop_check();
+    const vantrix::StopCheck& stop = stop_check();
     try {
       kernel(stop);
     } catch (const vantrix::Interrupted&) {
@@ -131,6 +133,8 @@ struct Frame {
   SEXP finish(SEXP result);
 
  private:
+  vantrix::StopCheck stop_;
+
   // Lets R act on a pending interrupt or time limit (see host.cpp).
   static bool poll(void* context);
   [[noreturn]] void raise_failure();

@@ -92,7 +92,7 @@ inline bool pair_feasible(const std::vector<uint64_t>& c, int n, int e, int d, s
   if (cols.size() < wanted) return false;
 
   auto rank_of = [&](const std::vector<uint64_t>& rows) {
-    MAT m(rows.size(), cols.size());
+    MAT m(rows.size(), cols.size(), poller);
     for (std::size_t r = 0; r < rows.size(); ++r) {
       uint64_t* row = m.row(r);
       const uint64_t w = rows[r];

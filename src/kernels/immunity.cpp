@@ -26,11 +26,12 @@ inline Plan plan_iterative(const Side& side, int n, int e, const StopCheck& stop
   Plan p;
   const uint64_t low = monomial_count(n, e);
   if (side.count < low) return p;
-  uint64_t on = 0, seen = 0;
+  uint64_t on = 0;
+  StopPoller poller(stop);
   for (int w = 0; w <= e; ++w)
     for_each_mask_of_weight(n, w, [&](uint64_t y) {
       on += side.contains(y);
-      if ((++seen & (kPollInterval - 1)) == 0) stop.poll();
+      poller.done(1);
     });
   const uint64_t unknowns = low - on, equations = side.count - on;
   p.bytes = iterative_bytes(n, unknowns, equations);
