@@ -1,0 +1,60 @@
+# A long call must give way to an interrupt or a time limit promptly, however
+# its work is cut up: many small functions a batch, one large system, or
+# functions drawn and profiled one after another. Each case runs in a child
+# session, interrupted once and then stopped by a time limit; both must end
+# the call within a second of their arrival.
+
+# Each call runs for many seconds when left alone.
+prompt_stop_cases <- list(
+  list(label = "the immunity of a vector of functions of 14 variables",
+       setup = "set.seed(3); f <- random_boolean_function(14, count = 400)",
+       call = "algebraic_immunity(f)"),
+  list(label = "a census of functions of 14 variables",
+       setup = "set.seed(3)",
+       call = "crypto_census(14, count = 1e4)"),
+  list(label = "the fast immunity of a function of 18 variables",
+       setup = "set.seed(3); f <- random_boolean_function(18)",
+       call = "fast_algebraic_immunity(f)")
+)
+
+stop_child_code <- function(setup, call) c(
+  setup,
+  "writeLines('1', paste0(ready_file, '.tmp')); file.rename(paste0(ready_file, '.tmp'), ready_file)",
+  sprintf("outcome <- tryCatch({ %s; 'finished' },", call),
+  "  interrupt = function(e) 'interrupt', error = function(e) paste('error:', conditionMessage(e)))",
+  "cat(sprintf('interrupt outcome: %s\\n', outcome))",
+  "cat(sprintf('interrupt returned: %.3f\\n', as.numeric(Sys.time())))",
+  "started <- Sys.time()",
+  # One top-level expression: a transient limit ends with the one it is set in.
+  "outcome <- local({",
+  "  setTimeLimit(elapsed = 1, transient = TRUE)",
+  sprintf("  tryCatch({ %s; 'finished' },", call),
+  "    interrupt = function(e) 'interrupt', error = function(e) conditionMessage(e))",
+  "})",
+  "setTimeLimit()",
+  "cat(sprintf('limit outcome: %s\\n', outcome))",
+  "cat(sprintf('limit seconds: %.3f\\n', as.double(Sys.time() - started, units = 'secs')))"
+)
+
+test_that("an interrupt or a time limit ends a long call within a second", {
+  skip_without_child_r()
+  skip_if(mapped_into_session("libasan"), "the sanitizer run is several times slower")
+  for (case in prompt_stop_cases) {
+    child <- start_child(stop_child_code(case$setup, case$call))
+    on.exit(stop_child(child))
+    deadline <- Sys.time() + 60
+    while (read_first_line(child$ready) != "1" && Sys.time() < deadline) Sys.sleep(0.02)
+    # Well inside the native work by then.
+    Sys.sleep(0.5)
+    sent <- as.numeric(Sys.time())
+    pid <- child_pid(child)
+    if (!is.na(pid)) tools::pskill(pid, tools::SIGINT)
+    result <- finish_child(child, timeout = 60)
+    label <- paste(c(case$label, "; output:", result$output), collapse = "\n")
+    expect_identical(result$status, 0L, label = label)
+    expect_identical(child_report(result, "interrupt outcome"), "interrupt", label = label)
+    expect_lt(as.numeric(child_report(result, "interrupt returned")) - sent, 1, label = label)
+    expect_identical(child_report(result, "limit outcome"), "reached elapsed time limit", label = label)
+    expect_lt(as.numeric(child_report(result, "limit seconds")), 2, label = label)
+  }
+})
