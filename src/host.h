@@ -102,7 +102,13 @@ struct Frame {
     return INTEGER(table);
   }
 
-  SEXP integer_result(R_xlen_t length) { return protect(Rf_allocVector(INTSXP, length)); }
+  // A fresh R vector of `length` entries of `type`, protected. Where R
+  // refuses a large one, its error is caught and a "memory" failure naming
+  // the size is raised instead; R may jump here, so no C++ object may be
+  // alive (the frame's first phase).
+  SEXP allocate(SEXPTYPE type, R_xlen_t length);
+
+  SEXP integer_result(R_xlen_t length) { return allocate(INTSXP, length); }
 
   // The one stop check of the call, which every kernel it runs polls: it
   // answers true once R has asked to leave (see poll() in host.cpp), and
@@ -139,6 +145,12 @@ struct Frame {
   static bool poll(void* context);
   [[noreturn]] void raise_failure();
 };
+
+// Bytes as text in the largest unit that leaves at least 1 of it ("512
+// bytes", "195.3 KiB", "5.27 GiB"), with decimals added until it reads
+// differently from other's text (0: one decimal); the one format of every
+// size a message names.
+void format_bytes(char (&out)[48], uint64_t bytes, uint64_t other = 0);
 
 // A whole-number argument from low to high, coerced and protected; else a
 // plain error naming it. For checks made before any C++ object exists.

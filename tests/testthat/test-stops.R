@@ -58,3 +58,40 @@ test_that("an interrupt or a time limit ends a long call within a second", {
     expect_lt(as.numeric(child_report(result, "limit seconds")), 2, label = label)
   }
 })
+
+# Under a cap on the child's address space, a result or working memory the
+# machine cannot give must be refused as vantrix_error_memory naming the
+# size, never as R's own unclassed error; the session goes on.
+memory_cases <- list(
+  list(label = "a transform's result from R", setup = "x <- integer(2^28)",
+       call = ".Call('walshTransform', x, 28L, PACKAGE = 'vantrix')", message = "1.0 GiB"),
+  list(label = "a kernel's working memory", setup = "set.seed(3); f <- random_boolean_function(30)",
+       call = "nonlinearity(f)", message = "working memory"),
+  list(label = "a vector R allocates itself", setup = "",
+       call = "vantrix:::with_allocation_failures_classed(integer(2^29))", message = "2.0 Gb")
+)
+
+test_that("allocations the machine cannot give are memory failures, in R code and in native routines", {
+  skip_without_child_r()
+  skip_above_n(30)
+  skip_if(mapped_into_session("libasan"), "the sanitizer runtime needs an unlimited address space")
+  lines <- unlist(lapply(seq_along(memory_cases), function(i) {
+    case <- memory_cases[[i]]
+    c(case$setup,
+      sprintf("outcome <- tryCatch({ %s; 'answered' }, error = function(e) paste(class(e)[1], conditionMessage(e)))",
+              case$call),
+      sprintf("cat(sprintf('case %d: %%s\\n', gsub('\\n', ' ', outcome)))", i),
+      "rm(list = setdiff(ls(), 'ready_file')); invisible(gc())")
+  }))
+  child <- start_child(c(lines, "cat(sprintf('usable: %s\\n', algebraic_immunity(boolean_function('e8')) == 2L))"),
+                       shell = "ulimit -v 1900000;")
+  on.exit(stop_child(child))
+  result <- finish_child(child, timeout = 120)
+  expect_identical(result$status, 0L, label = paste(c("child exit status; output:", result$output), collapse = "\n"))
+  for (i in seq_along(memory_cases)) {
+    outcome <- child_report(result, paste("case", i))
+    expect_match(outcome, "^vantrix_error_memory ", label = memory_cases[[i]]$label)
+    expect_match(outcome, memory_cases[[i]]$message, fixed = TRUE, label = memory_cases[[i]]$label)
+  }
+  expect_identical(child_report(result, "usable"), "TRUE")
+})
