@@ -95,3 +95,58 @@ test_that("allocations the machine cannot give are memory failures, in R code an
   }
   expect_identical(child_report(result, "usable"), "TRUE")
 })
+
+# The fast immunity's pair tests, as its loop takes them (d down from
+# best - 1 - e at each e while feasible), each first sized against the
+# budget: the answer, or NA when the loop meets a pair over the budget.
+# pair_bytes() as the native side sizes a pair: the matrix, its sum tables
+# and the monomial lists.
+pair_bytes <- function(n, e, d) {
+  monomials <- function(e) if (e < 0) 0 else sum(choose(n, 0:min(e, n)))
+  rows <- monomials(n - d - 1)
+  8 * (ceiling(monomials(e) / 64) * (rows + 2048) + 2 * (monomials(e) + rows))
+}
+
+walked_fast_immunity <- function(ai, n, budget, feasible) {
+  best <- 2L * ai
+  for (e in seq_len(max(0L, ai - 1L))) {
+    d <- best - 1L - e
+    while (d >= ai) {
+      if (pair_bytes(n, e, d) > budget) return(NA_integer_)
+      if (!feasible(e, d)) break
+      best <- e + d
+      d <- d - 1L
+    }
+  }
+  best
+}
+
+test_that("the fast immunity stops over budget early only when its tests are bound to pass the budget", {
+  # Budgets at the size of each pair of n = 9 and a byte below it: every
+  # call must answer exactly when the loop finishes within the budget, and
+  # be over budget when it does not, however early it says so.
+  set.seed(9)
+  n <- 9L
+  sizes <- unique(unlist(lapply(1:4, function(e) vapply(4:8, function(d) pair_bytes(n, e, d), 0))))
+  budgets <- sort(c(sizes, sizes - 1))
+  tables <- c(random_balanced_tables(n, 2), lapply(1:2, function(i) sample(0:1, 2^n, TRUE, prob = c(0.8, 0.2))))
+  for (t in tables) {
+    f <- fn(t)
+    ai <- ref_algebraic_immunity(t, n)
+    known <- new.env()
+    feasible <- function(e, d) {
+      key <- paste(e, d)
+      if (is.null(known[[key]])) known[[key]] <- ref_pair_feasible(t, n, e, d)
+      known[[key]]
+    }
+    for (budget in budgets) {
+      with_options(list(vantrix.immunity_memory = budget), {
+        immunity_fits <- !inherits(try(algebraic_immunity(f), silent = TRUE), "try-error")
+        expected <- if (immunity_fits) walked_fast_immunity(ai, n, budget, feasible) else NA_integer_
+        label <- sprintf("budget %.0f, immunity %d", budget, ai)
+        if (is.na(expected)) expect_error(fast_algebraic_immunity(f), class = "vantrix_error_budget", label = label)
+        else expect_identical(fast_algebraic_immunity(f), expected, label = label)
+      })
+    }
+  }
+})
