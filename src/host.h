@@ -108,6 +108,17 @@ struct Frame {
   // alive (the frame's first phase).
   SEXP allocate(SEXPTYPE type, R_xlen_t length);
 
+  // The same for element `index` of a protected list, which then protects
+  // it: the frame's own protection is dropped at once, so that a list of
+  // many large elements does not fill R's protection stack.
+  SEXP allocate_element(SEXP list, R_xlen_t index, SEXPTYPE type, R_xlen_t length) {
+    SEXP element = allocate(type, length);
+    SET_VECTOR_ELT(list, index, element);
+    Rf_unprotect(1);
+    --protected_count;
+    return element;
+  }
+
   SEXP integer_result(R_xlen_t length) { return allocate(INTSXP, length); }
 
   // The one stop check of the call, which every kernel it runs polls: it
