@@ -109,7 +109,7 @@ inline SEXP batch_columns(host::Frame& frame, const BatchCall& call, SEXP into, 
   SEXP result = into;
   if (into == R_NilValue) {
     result = frame.protect(Rf_allocVector(VECSXP, call.ncolumns));
-    for (int j = 0; j < call.ncolumns; ++j) SET_VECTOR_ELT(result, j, Rf_allocVector(type_of(call.code[j]), length));
+    for (int j = 0; j < call.ncolumns; ++j) frame.allocate_element(result, j, type_of(call.code[j]), length);
   } else {
     bool fits = TYPEOF(into) == VECSXP && XLENGTH(into) == call.ncolumns;
     for (int j = 0; fits && j < call.ncolumns; ++j) {

@@ -33,13 +33,10 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   vantrix::FunctionProfile profiles[kBlock];
   // Only a function above the small kernels' range fills it in.
   vantrix::ImmunityResult detail;
-  // One poller across the blocks: a block of small functions is far less
-  // work than a poll interval.
-  const vantrix::StopCheck stop_between = frame.stop_check();
-  vantrix::StopPoller poller(stop_between);
   for_each_block(
       frame, call.vector, call.range.first, call.range.count,
       [&](const Block& b, R_xlen_t size, R_xlen_t at, const vantrix::StopCheck& stop) {
+        vantrix::StopPoller poller(stop);
         for (R_xlen_t i = 0; i < size;) {
           const int n = b.n[i];
           if (n == kMissing) {

@@ -30,12 +30,13 @@ void Frame::require_table(SEXP v, const char* name, int n) {
          static_cast<long long>(needed), n);
 }
 
-vantrix::StopCheck Frame::stop_check() {
-  if (unwind_token == nullptr) unwind_token = protect(R_MakeUnwindCont());
-  vantrix::StopCheck check;
-  check.requested = &Frame::poll;
-  check.context = this;
-  return check;
+const vantrix::StopCheck& Frame::stop_check() {
+  if (unwind_token == nullptr) {
+    unwind_token = protect(R_MakeUnwindCont());
+    stop_.requested = &Frame::poll;
+    stop_.context = this;
+  }
+  return stop_;
 }
 
 SEXP Frame::finish(SEXP result) {
@@ -46,6 +47,38 @@ SEXP Frame::finish(SEXP result) {
 }
 
 namespace {
+
+// Below this many bytes a vector comes straight from R: its small-vector
+// pages rarely fail, and a failure there leaves R too little to raise any
+// condition with, while the tryCatch around a request costs microseconds,
+// as much as many small results take to fill.
+constexpr double kCaughtBytes = 1 << 20;
+
+double entry_bytes(SEXPTYPE type) {
+  switch (type) {
+    case RAWSXP: return 1;
+    case LGLSXP:
+    case INTSXP: return 4;
+    case REALSXP: return 8;
+    case CPLXSXP: return 16;
+    default: return sizeof(SEXP);
+  }
+}
+
+struct Request {
+  SEXPTYPE type;
+  R_xlen_t length;
+};
+
+SEXP allocate_vector(void* data) {
+  const Request* request = static_cast<const Request*>(data);
+  return Rf_allocVector(request->type, request->length);
+}
+
+SEXP refused(SEXP, void* data) {
+  *static_cast<bool*>(data) = true;
+  return R_NilValue;
+}
 
 struct PollJump {
   std::jmp_buf back;
@@ -77,6 +110,45 @@ bool Frame::poll(void* context) {
   }
   R_UnwindProtect(check_interrupt, nullptr, intercept, &jump, frame->unwind_token);
   return false;
+}
+
+SEXP Frame::allocate(SEXPTYPE type, R_xlen_t length) {
+  const double bytes = entry_bytes(type) * static_cast<double>(length);
+  if (bytes < kCaughtBytes) return protect(Rf_allocVector(type, length));
+  Request request{type, length};
+  bool failed = false;
+  SEXP vector = R_tryCatchError(allocate_vector, &request, refused, &failed);
+  if (!failed) return protect(vector);
+  char size[48];
+  format_bytes(size, static_cast<uint64_t>(bytes));
+  fail_as("memory", "cannot allocate the result of this call: %s (%lld entries).", size,
+          static_cast<long long>(length));
+}
+
+void format_bytes(char (&out)[48], uint64_t bytes, uint64_t other) {
+  static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+  if (bytes < 1024) {
+    std::snprintf(out, sizeof out, "%llu %s", static_cast<unsigned long long>(bytes), bytes == 1 ? "byte" : "bytes");
+    return;
+  }
+  constexpr double kKiB = 1024.0;
+  int unit = 0;
+  double scaled = static_cast<double>(bytes) / kKiB;
+  while (scaled >= kKiB && unit + 1 < 6) {
+    scaled /= kKiB;
+    ++unit;
+  }
+  const double divisor = static_cast<double>(bytes) / scaled;
+  const double other_scaled = static_cast<double>(other) / divisor;
+  for (int decimals = 1; decimals <= 18; ++decimals) {
+    char mine[32], theirs[32];
+    std::snprintf(mine, sizeof mine, "%.*f", decimals, scaled);
+    std::snprintf(theirs, sizeof theirs, "%.*f", decimals, other_scaled);
+    if (std::strcmp(mine, theirs) != 0 || decimals == 18) {
+      std::snprintf(out, sizeof out, "%s %s", mine, units[unit]);
+      return;
+    }
+  }
 }
 
 void Frame::raise_failure() {

@@ -107,17 +107,36 @@ struct Frame {
     return INTEGER(table);
   }
 
-  SEXP integer_result(R_xlen_t length) { return protect(Rf_allocVector(INTSXP, length)); }
+  // A fresh R vector of `length` entries of `type`, protected. Where R
+  // refuses a large one, its error is caught and a "memory" failure naming
+  // the size is raised instead; R may jump here, so no C++ object may be
+  // alive (the frame's first phase).
+  SEXP allocate(SEXPTYPE type, R_xlen_t length);
 
-  // The stop check a kernel polls: it answers true once R has asked to leave
-  // (see poll() in host.cpp), and never jumps itself.
-  vantrix::StopCheck stop_check();
+  // The same for element `index` of a protected list, which then protects
+  // it: the frame's own protection is dropped at once, so that a list of
+  // many large elements does not fill R's protection stack.
+  SEXP allocate_element(SEXP list, R_xlen_t index, SEXPTYPE type, R_xlen_t length) {
+    SEXP element = allocate(type, length);
+    SET_VECTOR_ELT(list, index, element);
+    Rf_unprotect(1);
+    --protected_count;
+    return element;
+  }
+
+  SEXP integer_result(R_xlen_t length) { return allocate(INTSXP, length); }
+
+  // The one stop check of the call, which every kernel it runs polls: it
+  // answers true once R has asked to leave (see poll() in host.cpp), and
+  // never jumps itself. Its work meter spans the whole call, so that work
+  // done in many kernel runs (a block of functions each) adds up to polls.
+  const vantrix::StopCheck& stop_check();
 
   // Runs kernel(stop), which may throw; a failure is recorded, not raised,
   // so that the kernel's objects are destroyed before R can jump.
   template <typename Kernel>
   void run_kernel(Kernel&& kernel) {
-    const vantrix::StopCheck stop = stop_check();
+    const vantrix::StopCheck& stop = stop_check();
     try {
       kernel(stop);
     } catch (const vantrix::Interrupted&) {
@@ -136,10 +155,18 @@ struct Frame {
   SEXP finish(SEXP result);
 
  private:
+  vantrix::StopCheck stop_;
+
   // Lets R act on a pending interrupt or time limit (see host.cpp).
   static bool poll(void* context);
   [[noreturn]] void raise_failure();
 };
+
+// Bytes as text in the largest unit that leaves at least 1 of it ("512
+// bytes", "195.3 KiB", "5.27 GiB"), with decimals added until it reads
+// differently from other's text (0: one decimal); the one format of every
+// size a message names.
+void format_bytes(char (&out)[48], uint64_t bytes, uint64_t other = 0);
 
 // A whole-number argument from low to high, coerced and protected; else a
 // plain error naming it. For checks made before any C++ object exists.

@@ -1,47 +1,10 @@
 // The immunity solver's options and its over-budget message
 // (immunity_options.h), compiled once.
 #include <cstdio>
-#include <cstring>
 
 #include "immunity_options.h"
 
 namespace host {
-
-namespace {
-
-
-constexpr double kKiB = 1024.0;
-
-// Bytes in the largest unit that leaves at least 1 of it ("512 bytes",
-// "195.3 KiB", "5.27 GiB"), with decimals added until the text differs from
-// other's; whole bytes are exact, so two different sizes never read alike.
-template <std::size_t size>
-void format_bytes(char (&out)[size], uint64_t bytes, uint64_t other) {
-  static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-  if (bytes < 1024) {
-    std::snprintf(out, sizeof out, "%llu %s", static_cast<unsigned long long>(bytes), bytes == 1 ? "byte" : "bytes");
-    return;
-  }
-  int unit = 0;
-  double scaled = static_cast<double>(bytes) / kKiB;
-  while (scaled >= kKiB && unit + 1 < 6) {
-    scaled /= kKiB;
-    ++unit;
-  }
-  const double divisor = static_cast<double>(bytes) / scaled;
-  const double other_scaled = static_cast<double>(other) / divisor;
-  for (int decimals = 1; decimals <= 18; ++decimals) {
-    char mine[32], theirs[32];
-    std::snprintf(mine, sizeof mine, "%.*f", decimals, scaled);
-    std::snprintf(theirs, sizeof theirs, "%.*f", decimals, other_scaled);
-    if (std::strcmp(mine, theirs) != 0 || decimals == 18) {
-      std::snprintf(out, sizeof out, "%s %s", mine, units[unit]);
-      return;
-    }
-  }
-}
-
-}  // namespace
 
 vantrix::ImmunityOptions immunity_options(Frame& frame) {
   vantrix::ImmunityOptions options;

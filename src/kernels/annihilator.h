@@ -132,8 +132,10 @@ inline std::vector<std::vector<uint64_t>> reduced_kernel(const Side& side, int n
   std::size_t alive = dim;
   if (kept < equations) {
     std::vector<uint64_t> dots(zw);
-    for (uint64_t x = 0; x < size && alive > 0; ++x)
+    for (uint64_t x = 0; x < size && alive > 0; ++x) {
+      poller.done(1);
       if (sys.is_equation(x) && cut_by_equation(sys, x, basis, cols, zw, dots, poller)) --alive;
+    }
   }
   if (alive == 0) return out;
 

@@ -92,7 +92,7 @@ inline bool pair_feasible(const std::vector<uint64_t>& c, int n, int e, int d, s
   if (cols.size() < wanted) return false;
 
   auto rank_of = [&](const std::vector<uint64_t>& rows) {
-    MAT m(rows.size(), cols.size());
+    MAT m(rows.size(), cols.size(), poller);
     for (std::size_t r = 0; r < rows.size(); ++r) {
       uint64_t* row = m.row(r);
       const uint64_t w = rows[r];
@@ -115,6 +115,67 @@ inline bool pair_feasible(const std::vector<uint64_t>& c, int n, int e, int d, s
   return cols.size() - rank_of(all_rows) >= wanted;
 }
 
+// A pair's test that takes more than this share of the budget (64 MiB of
+// the default 4 GiB: seconds of work) is worth a look ahead first
+// (PairOutlook); the look itself takes microseconds.
+constexpr uint64_t kOutlookShare = 64;
+
+// Whether the pair tests still to come are bound to meet one over the
+// budget, whichever way each comes out, so that a call can stop before the
+// long tests that could not change that. The tests run as in
+// fast_algebraic_immunity(): at e, d goes down from best - 1 - e to ai
+// while the pairs are feasible. Of the function only this is known: the
+// least feasible d at e, F(e), lies in [ai, n] (the product of f and g has
+// degree ai at least, and every pair with d >= n is feasible), F never
+// grows with e, and F(e) <= ub, the least d found feasible so far.
+class PairOutlook {
+ public:
+  struct Outcome {
+    bool over_budget = false;
+    // The least pair over the budget that some way meets: what the call
+    // needs at least.
+    int e = 0, d = 0;
+    uint64_t needed = 0;
+  };
+
+  PairOutlook(int n, int ai, uint64_t budget) : n_(n), ai_(ai), budget_(budget) {}
+
+  // From the test of (e, best - 1 - e) on.
+  Outcome from(int e, int best, int ub) {
+    if (e >= ai_) return Outcome();
+    const int d = best - 1 - e;
+    if (d < ai_) return from(e + 1, best, ub);
+    if (memo_.empty()) memo_.resize(static_cast<std::size_t>(ai_) * (2 * ai_ + 1) * (n_ + 1));
+    Known& known = memo_[(static_cast<std::size_t>(e) * (2 * ai_ + 1) + best) * (n_ + 1) + ub];
+    if (known.done) return known.outcome;
+    Outcome out;
+    const uint64_t bytes = pair_bytes(n_, e, d);
+    if (bytes > budget_) {
+      out = Outcome{true, e, d, bytes};
+    } else {
+      // Feasible, the next d at this e; infeasible, when F(e) may pass d, the next e.
+      out = from(e, e + d, std::min(ub, d));
+      if (out.over_budget && ub > d) {
+        const Outcome other = from(e + 1, best, ub);
+        if (!other.over_budget) out = other;
+        else if (other.needed < out.needed) out = other;
+      }
+    }
+    known.done = true;
+    known.outcome = out;
+    return out;
+  }
+
+ private:
+  struct Known {
+    bool done = false;
+    Outcome outcome;
+  };
+  int n_, ai_;
+  uint64_t budget_;
+  std::vector<Known> memo_;
+};
+
 }  // namespace immunity_detail
 
 // Fast algebraic immunity of the packed table in words, 0 <= n <= 30. The
@@ -122,8 +183,10 @@ inline bool pair_feasible(const std::vector<uint64_t>& c, int n, int e, int d, s
 // turn, the pair (e, best - 1 - e) is tested, best being the lowest sum
 // found so far (2 AI at first), and d lowered at that e while it passes.
 // Feasibility only grows with e and with d, so no pair left out could
-// beat best; the cheap small e come first. Polls stop; throws Interrupted
-// or std::bad_alloc.
+// beat best; the cheap small e come first. Before a long test the call
+// stops over budget when every way the tests can come out meets a pair
+// over the budget (PairOutlook). Polls stop; throws Interrupted or
+// std::bad_alloc.
 FastImmunityResult fast_algebraic_immunity(const uint64_t* words, int n, const ImmunityOptions& options,
                                            const StopCheck& stop);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,26 @@
 #include "stop.h"
 
 namespace vantrix {
+
+// A block of `count` words set to zero a piece at a time, the work counted:
+// the first touch of a large block's pages alone can take a good part of a
+// second. advise(block, count) runs first, before any page is touched.
+template <typename Advise>
+std::unique_ptr<uint64_t[]> zeroed_words(std::size_t count, StopPoller& poller, Advise advise) {  // throws std::bad_alloc
+  std::unique_ptr<uint64_t[]> block(new uint64_t[count]);
+  advise(block.get(), count);
+  constexpr std::size_t piece = kPollInterval / 4;
+  for (std::size_t at = 0; at < count; at += piece) {
+    const std::size_t length = std::min(count - at, piece);
+    std::fill(block.get() + at, block.get() + at + length, 0);
+    poller.done(length);
+  }
+  return block;
+}
+
+inline std::unique_ptr<uint64_t[]> zeroed_words(std::size_t count, StopPoller& poller) {
+  return zeroed_words(count, poller, [](uint64_t*, std::size_t) {});
+}
 
 // The solver's matrix record: n_rows rows of n_cols bits over GF(2), each row
 // `words` 64-bit words long, column c being bit c % 64 of word c / 64. Bits
@@ -23,14 +44,14 @@ struct MAT {
   std::size_t n_rows = 0;
   std::size_t n_cols = 0;
   std::size_t words = 0;
-  std::vector<uint64_t> bits;
+  std::unique_ptr<uint64_t[]> bits;
 
   MAT() = default;
-  MAT(std::size_t rows, std::size_t cols)  // throws std::bad_alloc
-      : n_rows(rows), n_cols(cols), words((cols + 63) / 64), bits(rows * ((cols + 63) / 64), 0) {}
+  MAT(std::size_t rows, std::size_t cols, StopPoller& poller)  // throws std::bad_alloc
+      : n_rows(rows), n_cols(cols), words((cols + 63) / 64), bits(zeroed_words(rows * words, poller)) {}
 
-  uint64_t* row(std::size_t r) noexcept { return bits.data() + r * words; }
-  const uint64_t* row(std::size_t r) const noexcept { return bits.data() + r * words; }
+  uint64_t* row(std::size_t r) noexcept { return bits.get() + r * words; }
+  const uint64_t* row(std::size_t r) const noexcept { return bits.get() + r * words; }
 };
 
 namespace immunity_detail {
@@ -58,8 +79,6 @@ inline std::size_t echelon(MAT& m, std::vector<std::size_t>& lead, StopPoller& p
   std::size_t r = 0;
   for (std::size_t w = 0; w < words && r < rows; ++w) {
     const std::size_t width = words - w;
-    // Every row from r down is read and most are written once per column.
-    poller.done((rows - r) * width);
     const std::size_t valid = (w + 1 == words && (m.n_cols & 63)) ? (m.n_cols & 63) : 64;
     uint64_t strip[64];
     int pivot_bit[64];
@@ -86,7 +105,9 @@ inline std::size_t echelon(MAT& m, std::vector<std::size_t>& lead, StopPoller& p
       strip[found] = s;
       pivot_bit[found] = bit;
       ++found;
+      poller.done((found + 1) * width);
     }
+    poller.done(rows - r);
     if (found == 0) continue;
 
     int pivot_at[64];
@@ -108,6 +129,7 @@ inline std::size_t echelon(MAT& m, std::vector<std::size_t>& lead, StopPoller& p
         std::copy(prev, prev + width, entry);
         if (a >= 0) xor_row(entry, m.row(r + a) + w, width, set);
       }
+      poller.done(2 * kSumsPerTable * width);
     }
     const uint64_t* src[8];
     for (std::size_t q = r + found; q < rows; ++q) {
@@ -121,6 +143,9 @@ inline std::size_t echelon(MAT& m, std::vector<std::size_t>& lead, StopPoller& p
         if (byte != 0) src[count++] = tables.data() + (static_cast<std::size_t>(g) * kSumsPerTable + byte) * width;
       }
       set.xor_rows(rq, src, count, width);
+      // Counted a row at a time: one word of columns of a large matrix is
+      // seconds of work.
+      poller.done(static_cast<std::size_t>(count + 1) * width);
     }
     for (std::size_t a = 0; a < found; ++a) lead.push_back(64 * w + static_cast<std::size_t>(pivot_bit[a]));
     r += found;

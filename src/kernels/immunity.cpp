@@ -26,11 +26,12 @@ inline Plan plan_iterative(const Side& side, int n, int e, const StopCheck& stop
   Plan p;
   const uint64_t low = monomial_count(n, e);
   if (side.count < low) return p;
-  uint64_t on = 0, seen = 0;
+  uint64_t on = 0;
+  StopPoller poller(stop);
   for (int w = 0; w <= e; ++w)
     for_each_mask_of_weight(n, w, [&](uint64_t y) {
       on += side.contains(y);
-      if ((++seen & (kPollInterval - 1)) == 0) stop.poll();
+      poller.done(1);
     });
   const uint64_t unknowns = low - on, equations = side.count - on;
   p.bytes = iterative_bytes(n, unknowns, equations);
@@ -303,18 +304,26 @@ FastImmunityResult fast_algebraic_immunity(const uint64_t* words, int n, const I
   std::vector<uint64_t> c(sides.zero.in);
   superset_sums_packed(c.data(), n);
   int best = 2 * ai;
+  int least_feasible = n;  // no d found feasible yet; every d >= n is
+  PairOutlook outlook(n, ai, options.memory_budget);
+  auto over_budget = [&](int e, int d, uint64_t bytes) {
+    out.over_budget = true;
+    out.e = e;
+    out.d = d;
+    out.needed = bytes;
+    return out;
+  };
   for (int e = 1; e < ai; ++e) {
     for (int d = best - 1 - e; d >= ai; --d) {
       const uint64_t bytes = pair_bytes(n, e, d);
-      if (bytes > options.memory_budget) {
-        out.over_budget = true;
-        out.e = e;
-        out.d = d;
-        out.needed = bytes;
-        return out;
+      if (bytes > options.memory_budget) return over_budget(e, d, bytes);
+      if (bytes > options.memory_budget / kOutlookShare) {
+        const PairOutlook::Outcome ahead = outlook.from(e, best, least_feasible);
+        if (ahead.over_budget) return over_budget(ahead.e, ahead.d, ahead.needed);
       }
       if (!pair_feasible(c, n, e, d, options.slack, stop)) break;
       best = e + d;
+      least_feasible = std::min(least_feasible, d);
     }
   }
   out.value = best;

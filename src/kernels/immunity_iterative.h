@@ -218,8 +218,10 @@ class SideOperator {
     int widest = 0;
     for (const LevelGroup& g : groups_) widest = std::max(widest, g.width_log + g.hi - g.lo);
     column_.assign(table_size(widest), 0);
-    scratch_.assign(size, 0);
-    prefer_huge_pages(scratch_.data(), size * sizeof(uint64_t));
+    scratch_ = zeroed_words(size, poller, [](uint64_t* block, std::size_t count) {
+      prefer_huge_pages(block, count * sizeof(uint64_t));
+    });
+    scratch_size_ = size;
     mix_first_.assign(table_size(n - piece_log_) + 1, 0);
   }
 
@@ -236,7 +238,7 @@ class SideOperator {
     if (plain) return;
     const std::size_t piece = table_size(piece_log_);
     std::vector<uint16_t> seen;
-    for (std::size_t p = 0; p * piece < scratch_.size(); ++p) {
+    for (std::size_t p = 0; p * piece < scratch_size_; ++p) {
       seen.clear();
       mix_first_[p] = static_cast<uint32_t>(mix_.size() / 2);
       for_each_bit(equation_bits_.data(), p * piece, piece, [&](std::size_t x) {
@@ -269,7 +271,7 @@ class SideOperator {
       if (mixed_) mix(a, first >> piece_log_);
       set.word_levels(a, count, 0, piece_log_, false);
     });
-    if (groups_.empty()) clear_high(scratch_.data(), 0, scratch_.size());
+    if (groups_.empty()) clear_high(scratch_.get(), 0, scratch_size_);
     columns(false, poller);
     std::size_t i = 0;
     row_pass(false, false, poller, [&](uint64_t* a, std::size_t first, std::size_t count) {
@@ -356,8 +358,8 @@ class SideOperator {
     const Kernels& set = kernels();
     std::size_t i = 0;
     const std::size_t piece = table_size(piece_log_), block = table_size(block_log_);
-    uint64_t* a = scratch_.data();
-    for (std::size_t b = 0; b < scratch_.size(); b += block) {
+    uint64_t* a = scratch_.get();
+    for (std::size_t b = 0; b < scratch_size_; b += block) {
       for (std::size_t p = b; p < b + block; p += piece) {
         std::memset(a + p, 0, piece * sizeof(uint64_t));
         const std::size_t before = i;
@@ -367,7 +369,7 @@ class SideOperator {
       set.word_levels(a + b, block, piece_log_, block_log_, true);
       poller.done(block * static_cast<std::size_t>(block_log_));
     }
-    if (groups_.empty()) clear_high(a, 0, scratch_.size());
+    if (groups_.empty()) clear_high(a, 0, scratch_size_);
     columns(true, poller);
   }
 
@@ -378,8 +380,8 @@ class SideOperator {
   void row_pass(bool up, bool back, StopPoller& poller, F&& f) {
     const Kernels& set = kernels();
     const std::size_t piece = table_size(piece_log_), block = table_size(block_log_);
-    uint64_t* a = scratch_.data();
-    for (std::size_t b = 0; b < scratch_.size(); b += block) {
+    uint64_t* a = scratch_.get();
+    for (std::size_t b = 0; b < scratch_size_; b += block) {
       set.word_levels(a + b, block, piece_log_, block_log_, up);
       for (std::size_t p = b; p < b + block; p += piece) {
         set.word_levels(a + p, piece, 0, piece_log_, up);
@@ -404,8 +406,8 @@ class SideOperator {
     const int levels = group.hi - group.lo;
     const std::size_t width = table_size(group.width_log), rows = table_size(levels);
     const std::size_t stride = table_size(group.lo), span = table_size(group.hi);
-    uint64_t* a = scratch_.data();
-    for (std::size_t outer = 0; outer < scratch_.size(); outer += span)
+    uint64_t* a = scratch_.get();
+    for (std::size_t outer = 0; outer < scratch_size_; outer += span)
       for (std::size_t col = 0; col < stride; col += width) {
         set.word_columns(a + outer + col, stride, width, levels, column_.data(), up, clear ? keep_.data() : nullptr,
                          e_ - bit_count(outer) - bit_count(col));
@@ -421,7 +423,8 @@ class SideOperator {
   std::vector<LevelGroup> groups_;
   std::vector<uint64_t> keep_;
   std::vector<uint64_t> column_;
-  std::vector<uint64_t> scratch_;
+  std::unique_ptr<uint64_t[]> scratch_;
+  std::size_t scratch_size_ = 0;
   std::vector<uint16_t> mix_;  // pairs (equation, partner), offsets in a piece
   std::vector<uint32_t> mix_first_;  // first pair of each piece
   bool mixed_ = false;

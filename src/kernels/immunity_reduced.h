@@ -28,12 +28,13 @@ inline Side side_of(const int32_t* table, int n, int32_t value, const StopCheck&
   Side s;
   const std::size_t size = table_size(n);
   s.in.assign(packed_words(n), 0);
+  StopPoller poller(stop);
   for (std::size_t x = 0; x < size; ++x) {
     if (table[x] != value) {
       s.in[x >> 6] |= uint64_t{1} << (x & 63);
       ++s.count;
     }
-    if (((x + 1) & (kPollInterval - 1)) == 0) stop.poll();
+    poller.done(1);
   }
   return s;
 }
@@ -103,10 +104,12 @@ class ReducedSystem {
     for (int w = 0; w <= e; ++w) offset_[w + 1] = offset_[w] + choose(n, w);
     column_.assign(offset_[e + 1], -1);
     std::size_t index = 0;
+    StopPoller poller(stop);
     for (int w = 0; w <= e; ++w)
       for_each_mask_of_weight(n, w, [&](uint64_t y) {
         if (!side.contains(y ^ flip)) column_[index] = static_cast<int32_t>(unknowns_++);
-        if ((++index & (kPollInterval - 1)) == 0) stop.poll();
+        ++index;
+        poller.done(1);
       });
     equations_ = side.count - (offset_[e + 1] - unknowns_);
   }
@@ -188,12 +191,13 @@ struct Translate {
 
 inline Translate best_translate(const Side& side, int n, int e, const StopCheck& stop) {
   const uint64_t all = (uint64_t{1} << n) - 1;
-  uint64_t plain = 0, flipped = 0, seen = 0;
+  uint64_t plain = 0, flipped = 0;
+  StopPoller poller(stop);
   for (int w = 0; w <= e; ++w)
     for_each_mask_of_weight(n, w, [&](uint64_t y) {
       plain += side.contains(y);
       flipped += side.contains(y ^ all);
-      if ((++seen & (kPollInterval - 1)) == 0) stop.poll();
+      poller.done(2);
     });
   Translate t;
   if (flipped > plain) {
@@ -232,11 +236,14 @@ inline Plan plan_side(const Side& side, int n, int e, std::size_t slack, const S
 // matrix over its first `cols` unknowns (terms past them left out).
 inline MAT subset_rows(const ReducedSystem& sys, int n, std::size_t kept, std::size_t cols, StopPoller& poller) {
   const Scramble order(n);
-  MAT m(kept, cols);
+  MAT m(kept, cols, poller);
   uint64_t i = 0;
   for (std::size_t r = 0; r < kept; ++i) {
     const uint64_t x = order(i);
-    if (!sys.is_equation(x)) continue;
+    if (!sys.is_equation(x)) {
+      poller.done(1);
+      continue;
+    }
     uint64_t* row = m.row(r);
     std::size_t terms = 0;
     sys.for_each_term(x, [row, cols, &terms](std::size_t c) {
@@ -311,6 +318,7 @@ inline bool has_annihilator(const Side& side, int n, int e, std::size_t slack, c
   // of the subset come round again and cut nothing, the basis lying in
   // their kernel already.
   for (uint64_t x = 0; x < size; ++x) {
+    poller.done(1);
     if (!sys.is_equation(x) || !cut_by_equation(sys, x, basis, unknowns, zw, dots, poller)) continue;
     if (--alive == 0) return false;
   }

@@ -20,32 +20,39 @@ struct Interrupted : std::exception {
   const char* what() const noexcept override { return "computation interrupted"; }
 };
 
+// What a kernel is handed to learn whether to stop. It also carries the
+// work meter: the units of work done since the last poll, counted by every
+// kernel the check is handed to in turn, so that many short pieces of work
+// (the functions of a vector, the degrees of a solver, the blocks of a
+// batch) add up to a poll as one long piece does.
 struct StopCheck {
   bool (*requested)(void*) = nullptr;
   void* context = nullptr;
+  mutable std::size_t pending = 0;
 
-  bool stop_requested() const { return requested != nullptr && requested(context); }
+  // Polls now; the meter starts a new interval.
+  bool stop_requested() const {
+    pending = 0;
+    return requested != nullptr && requested(context);
+  }
   void poll() const {
     if (stop_requested()) throw Interrupted();
   }
 };
 
-// Counts work done and polls once a whole interval has passed since the
-// last poll, whatever size the pieces of work come in.
+// A kernel's hand on the meter of its stop check: counts work done and
+// polls once a whole interval has passed since the last poll, whatever size
+// the pieces of work come in and whichever kernel did them.
 class StopPoller {
  public:
   explicit StopPoller(const StopCheck& stop) : stop_(stop) {}
   void done(std::size_t units) {
-    pending_ += units;
-    if (pending_ >= kPollInterval) {
-      pending_ = 0;
-      stop_.poll();
-    }
+    stop_.pending += units;
+    if (stop_.pending >= kPollInterval) stop_.poll();
   }
 
  private:
   const StopCheck& stop_;
-  std::size_t pending_ = 0;
 };
 
 }  // namespace vantrix
