@@ -90,7 +90,10 @@ map_chunks <- function(f, worker_name, ..., seconds = NULL) {
   chunks <- plan_chunks(fn_n(f), seconds)
   starts <- chunks$starts
   ends <- chunks$ends
-  progress <- progressr::progressor(steps = max(1L, length(starts)))
+  # on_exit = FALSE: a progressor's own exit handler would send its last
+  # update while an interrupt unwinds the call, and a progress handler that
+  # buffers conditions would deliver the interrupt again from there.
+  progress <- progressr::progressor(steps = max(1L, length(starts)), on_exit = FALSE)
   if (chunks$spread) {
     pieces <- lapply(seq_along(starts), function(k) vctrs::vec_slice(f, starts[k]:ends[k]))
     ranges <- lapply(seq_along(starts), function(k) c(0, ends[k] - starts[k] + 1, starts[k] - 1))
@@ -165,7 +168,7 @@ native_chunks <- function(f, routine, arg) {
 # The values of `routine` (see native_chunk()) for every element of f, from
 # one native call a chunk: a vector or a list as long as f.
 function_values <- function(f, routine, arg = NULL) {
-  chunks <- native_chunks(f, routine, arg)
+  chunks <- with_allocation_failures_classed(native_chunks(f, routine, arg))
   if (length(chunks) == 1L) chunks[[1L]] else do.call(c, unname(chunks))
 }
 
@@ -183,7 +186,7 @@ per_function_values <- function(f, routine, arg = NULL) single_or_list(f, functi
 # one native pass a chunk.
 profile_values <- function(f, columns, routine = "profile") {
   codes <- .subset2(batch_columns(), routine)[columns]
-  chunks <- native_chunks(f, routine, codes)
+  chunks <- with_allocation_failures_classed(native_chunks(f, routine, codes))
   values <- if (length(chunks) == 1L) {
     chunks[[1L]]
   } else {

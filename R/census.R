@@ -110,7 +110,7 @@ crypto_census <- function(n, count = NULL, balanced = FALSE,
       format_number(chunks), format_number(ceiling(total / max_census_chunks))), argument = "chunk_size")
   }
   which <- unname(census_codes()[properties])
-  progress <- progressr::progressor(steps = chunks)
+  progress <- progressr::progressor(steps = chunks, on_exit = FALSE)
   args <- list(n = n, balanced = balanced, which = which, progress = progress)
   # The chunks run a wave at a time, each wave's tallies added into one
   # table, so that neither the chunks' starts and seeds nor their tallies are

@@ -211,13 +211,13 @@ random_boolean_function <- function(n, balanced = FALSE, count = 1) {
   # so that the call holds the result and nothing a function beside it.
   per_chunk <- max(1, ceiling(chunk_size() / draw_block))
   chunks <- split(seq_along(counts), ceiling(seq_along(counts) / per_chunk))
-  drawn <- if (spread_chunks(length(chunks), count * 1e-8 * max(1, 2^n / 64))) {
+  drawn <- with_allocation_failures_classed(if (spread_chunks(length(chunks), count * 1e-8 * max(1, 2^n / 64))) {
     do.call(c, unname(map_on_workers("random_chunk", unname(lapply(chunks, function(k) counts[k])),
                               lapply(chunks, function(k) seeds[k]),
                               MoreArgs = list(n = n, balanced = balanced))))
   } else {
     .Call(C_randomFunctions, n, counts, balanced, seeds)
-  }
+  })
   if (is.list(drawn)) {
     new_function_record(rep.int(n, count), integer(count), drawn)
   } else {
@@ -257,7 +257,7 @@ check_draw_size <- function(n, count) {
   if (bytes > available) {
     vantrix_abort("memory", sprintf(
       "%s functions of %d variables need %s, more than the budget of %s (the memory available now).",
-      format_number(count), n, format_size(bytes, available), format_size(available, bytes)),
+      format_number(count), n, format_bytes(bytes, available), format_bytes(available, bytes)),
       argument = "count", bytes = bytes, available = available)
   }
 }
@@ -272,25 +272,6 @@ available_memory <- function() {
   as.numeric(gsub("[^0-9]", "", line)) * 1024
 }
 
-# A size as the native over-budget messages write it (src/immunity_options.cpp):
-# in the largest unit that leaves at least 1 of it, with one decimal, or as
-# many more as it takes not to read as `other` does.
-format_size <- function(bytes, other) {
-  if (bytes < 1024) return(sprintf("%.0f %s", bytes, if (bytes == 1) "byte" else "bytes"))
-  units <- c("KiB", "MiB", "GiB", "TiB", "PiB", "EiB")
-  unit <- 1L
-  scaled <- bytes / 1024
-  while (scaled >= 1024 && unit < length(units)) {
-    scaled <- scaled / 1024
-    unit <- unit + 1L
-  }
-  other_scaled <- other / (bytes / scaled)
-  for (decimals in 1:18) {
-    mine <- sprintf("%.*f", decimals, scaled)
-    if (mine != sprintf("%.*f", decimals, other_scaled) || decimals == 18L) break
-  }
-  paste(mine, units[unit])
-}
 
 chunk_counts <- function(count, size) {
   if (count == 0L) return(integer())

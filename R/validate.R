@@ -284,9 +284,26 @@ check_choice <- function(x, arg, choices) {
   x
 }
 
-# A size in bytes in the largest unit that leaves at least 1 of it.
-format_bytes <- function(bytes) {
-  units <- c("bytes", "KiB", "MiB", "GiB", "TiB")
-  k <- min(length(units) - 1L, floor(log(bytes, 1024)))
-  sprintf("%s %s", format_number(bytes / 1024^k), units[k + 1L])
+# A size as every message of vantrix writes it, the native ones included
+# (host::format_bytes): in the largest unit that leaves at least 1 of it,
+# with one decimal, or as many more as it takes not to read as `other`
+# (the size it is set against) does.
+format_bytes <- function(bytes, other = NULL) {
+  if (bytes < 1024) return(sprintf("%.0f %s", bytes, if (bytes == 1) "byte" else "bytes"))
+  units <- c("KiB", "MiB", "GiB", "TiB", "PiB", "EiB")
+  unit <- 1L
+  scaled <- bytes / 1024
+  while (scaled >= 1024 && unit < length(units)) {
+    scaled <- scaled / 1024
+    unit <- unit + 1L
+  }
+  mine <- sprintf("%.1f", scaled)
+  if (!is.null(other)) {
+    other_scaled <- other / (bytes / scaled)
+    for (decimals in 1:18) {
+      mine <- sprintf("%.*f", decimals, scaled)
+      if (mine != sprintf("%.*f", decimals, other_scaled)) break
+    }
+  }
+  paste(mine, units[unit])
 }

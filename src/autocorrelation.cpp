@@ -35,7 +35,7 @@ void check_directions(Frame& frame, SEXP d, R_xlen_t i, int n) {
   for (R_xlen_t k = 0; k < XLENGTH(d); ++k)
     if (!is_index(REAL(d)[k], n))
       frame.fail("`direction` must be a whole number from 0 to 2^%d - 1 for element %lld.", n,
-                 static_cast<long long>(i) + 1);
+                 frame.element_number(i));
 }
 
 vantrix::LinearStructureSpace structure_space(Frame& frame, const Element& e) {
@@ -53,8 +53,7 @@ extern "C" SEXP autocorrelation(SEXP nvars, SEXP packed, SEXP range_arg, SEXP in
   const VectorCall call = vector_call(frame, nvars, packed, range_arg, into, VECSXP);
   SEXP result = call.result;
   for_each_function(frame, call.vector, call.range, [&](R_xlen_t i, const Element& e) {
-    SEXP spectrum = Rf_allocVector(INTSXP, R_xlen_t{1} << e.n);
-    SET_VECTOR_ELT(result, i, spectrum);
+    SEXP spectrum = frame.allocate_element(result, i, INTSXP, R_xlen_t{1} << e.n);
     int32_t* out = INTEGER(spectrum);
     vantrix::prefer_huge_pages(out, sizeof(int32_t) << e.n);
     frame.run_kernel(

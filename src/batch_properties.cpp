@@ -67,7 +67,7 @@ extern "C" SEXP functionProfile(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   if (over_budget >= 0 && !frame.failed()) {
     char subject[96];
     std::snprintf(subject, sizeof subject, "algebraic immunity of element %lld (n = %d)",
-                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget]);
+                  frame.element_number(over_budget), INTEGER(nvars)[over_budget]);
     record_immunity_over_budget(frame, subject, budget, options.memory_budget);
   }
   return frame.finish(result);

@@ -64,7 +64,7 @@ extern "C" SEXP combineFunctions(SEXP op_arg, SEXP n1, SEXP bits1, SEXP n2, SEXP
   const vantrix::WordOp word_op = op == Op::exclusive_or  ? vantrix::WordOp::exclusive_or
                                   : op == Op::conjunction ? vantrix::WordOp::conjunction
                                                           : vantrix::WordOp::disjunction;
-  SEXP result = frame.protect(Rf_allocVector(equal ? LGLSXP : VECSXP, count));
+  SEXP result = frame.allocate(equal ? LGLSXP : VECSXP, count);
   const vantrix::StopCheck stop_between = frame.stop_check();
   vantrix::StopPoller poller(stop_between);
   // Elements are read (and checked, which may raise) and their results
@@ -113,8 +113,7 @@ extern "C" SEXP combineFunctions(SEXP op_arg, SEXP n1, SEXP bits1, SEXP n2, SEXP
       p.n = p.a.n;
       p.out = nullptr;
       if (!equal) {
-        SEXP w = new_words(p.n);
-        SET_VECTOR_ELT(result, i, w);
+        SEXP w = frame.allocate_element(result, i, INTSXP, static_cast<R_xlen_t>(words_bytes(p.n) / 4));
         p.out = words_of(w);
       }
       held += vantrix::packed_words(p.n);

@@ -77,7 +77,7 @@ SEXP range_result(host::Frame& frame, SEXP into, SEXPTYPE type, R_xlen_t length)
       frame.fail("%s", "`into` must be the result of a call over the same vector.");
     return into;
   }
-  SEXP result = frame.protect(Rf_allocVector(type, length));
+  SEXP result = frame.allocate(type, length);
   if (type == INTSXP || type == LGLSXP)
     for (R_xlen_t i = 0; i < length; ++i) INTEGER(result)[i] = NA_INTEGER;
   else if (type == REALSXP)

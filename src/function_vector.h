@@ -103,11 +103,10 @@ inline uint64_t* words_of(SEXP v) { return reinterpret_cast<uint64_t*>(INTEGER(v
 // fill holds may need destroying: R can jump out of the next allocation.
 template <typename Count, typename Fill>
 inline SEXP new_functions(host::Frame& frame, R_xlen_t count, Count n_of, Fill fill) {
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
-  for (R_xlen_t i = 0; i < count; ++i) {
+  SEXP result = frame.allocate(VECSXP, count);
+  for (R_xlen_t i = 0; i < count && !frame.failed(); ++i) {
     const int n = n_of(i);
-    SEXP w = new_words(n);
-    SET_VECTOR_ELT(result, i, w);
+    SEXP w = frame.allocate_element(result, i, INTSXP, static_cast<R_xlen_t>(words_bytes(n) / 4));
     fill(i, words_of(w), n);
   }
   return result;

@@ -44,7 +44,7 @@ extern "C" SEXP randomFunctions(SEXP nvars_arg, SEXP counts, SEXP balanced_arg, 
   const vantrix::StopCheck stop_between = frame.stop_check();
   vantrix::StopPoller poller(stop_between);
   const bool small = n <= kSmallVars;
-  SEXP result = frame.protect(Rf_allocVector(small ? INTSXP : VECSXP, count));
+  SEXP result = frame.allocate(small ? INTSXP : VECSXP, count);
   R_xlen_t at = 0;
   for (R_xlen_t k = 0; k < chunks && !frame.failed(); ++k) {
     SEXP seed = VECTOR_ELT(seeds, k);
@@ -63,8 +63,7 @@ extern "C" SEXP randomFunctions(SEXP nvars_arg, SEXP counts, SEXP balanced_arg, 
       });
     } else {
       for (R_xlen_t i = 0; i < drawn && !frame.failed(); ++i) {
-        SEXP w = new_words(n);
-        SET_VECTOR_ELT(result, at + i, w);
+        SEXP w = frame.allocate_element(result, at + i, INTSXP, static_cast<R_xlen_t>(words_bytes(n) / 4));
         uint64_t* words = words_of(w);
         frame.run_kernel([&](const vantrix::StopCheck&) {
           vantrix::random_words(rng, n, balanced, words);

@@ -125,7 +125,7 @@ extern "C" SEXP functionSpectra(SEXP nvars, SEXP bits, SEXP columns, SEXP range,
   if (over_budget >= 0 && !frame.failed()) {
     char subject[96];
     std::snprintf(subject, sizeof subject, "fast algebraic immunity of element %lld (n = %d)",
-                  static_cast<long long>(over_budget) + 1, INTEGER(nvars)[over_budget]);
+                  frame.element_number(over_budget), INTEGER(nvars)[over_budget]);
     if (budget.e < 0) {
       record_immunity_over_budget(frame, subject, budget.immunity, options.memory_budget);
     } else {

@@ -118,14 +118,13 @@ extern "C" SEXP functionTables(SEXP nvars, SEXP bits, SEXP form_arg) {
   const Vector vector = check_vector(frame, nvars, bits);
   const int form = whole_argument(frame, form_arg, "form", 0, 2);
   const R_xlen_t count = XLENGTH(nvars);
-  SEXP result = frame.protect(Rf_allocVector(VECSXP, count));
+  SEXP result = frame.allocate(VECSXP, count);
   const vantrix::StopCheck stop_between = frame.stop_check();
   vantrix::StopPoller poller(stop_between);
   for (R_xlen_t i = 0; i < count; ++i) {
     const Element e = read_element(frame, vector, i);
     if (e.n == kMissing) continue;
-    SEXP table = Rf_allocVector(INTSXP, R_xlen_t{1} << e.n);
-    SET_VECTOR_ELT(result, i, table);
+    SEXP table = frame.allocate_element(result, i, INTSXP, R_xlen_t{1} << e.n);
     int32_t* out = INTEGER(table);
     const uint64_t* words = e.words();
     const int n = e.n;
@@ -319,7 +318,7 @@ extern "C" SEXP wordsToHex(SEXP nvars, SEXP bits, SEXP digits_arg) {
                                 ? SIZE_MAX
                                 : static_cast<std::size_t>(whole_argument(frame, digits_arg, "digits", 1, INT_MAX));
   const R_xlen_t count = XLENGTH(nvars);
-  SEXP result = frame.protect(Rf_allocVector(STRSXP, count));
+  SEXP result = frame.allocate(STRSXP, count);
   std::size_t longest = 1;
   for (R_xlen_t i = 0; i < count; ++i) {
     const Element e = read_element(frame, vector, i);
@@ -384,7 +383,7 @@ extern "C" SEXP evaluateFunction(SEXP nvars, SEXP bits, SEXP x) {
   if (TYPEOF(x) != REALSXP)
     frame.fail("`x` must be a double vector of input indices; it is of type %s.", Rf_type2char(TYPEOF(x)));
   const R_xlen_t count = XLENGTH(x);
-  SEXP result = frame.protect(Rf_allocVector(INTSXP, count));
+  SEXP result = frame.allocate(INTSXP, count);
   const double* at = REAL(x);
   int* out = INTEGER(result);
   const uint64_t* words = e.words();

@@ -414,7 +414,7 @@ test_that("bad input gets a classed error that names what is wrong", {
     list(quote(boomerang_uniformity(odd)), "permutation", "value 0 twice"),
     list(quote(inverse(1:4)), "type", "must be an S-box"),
     list(quote(ddt(boolean_function("e8"))), "type", "must be an S-box"),
-    list(quote(ddt(big)), "memory", "2\\^26 entries and need 256 MiB"),
+    list(quote(ddt(big)), "memory", "2\\^26 entries and need 256.0 MiB"),
     list(quote(lat(big)), "memory", "LAT"),
     list(quote(lat(present, scale = "percent")), "value", "\"walsh\" or \"bias\""),
     list(quote(nonlinearity(present, order = 2)), "value", "must be 1"),
