@@ -120,42 +120,61 @@ as.character.boolean_function <- function(x, ...) {
 
 #' Show Boolean functions
 #'
-#' `format()` describes each function on one line: its number of variables,
-#' its ANF when that is short, its truth table in hexadecimal (the leading 16
-#' digits followed by `...` when longer) and its weight. `print()` writes
-#' that line for a single function, and a header and one line a function
-#' for a vector.
+#' `format()` gives each function a short cell, as data frames and tibbles
+#' show it: its number of variables and its truth table in hexadecimal (the
+#' leading 16 digits followed by `...` when longer), such as `"3:e8"`.
+#' `print()` describes each function on a line: its number of variables, its
+#' ANF when that is short, its hex table and its weight; a vector gets a
+#' header and one line a function, named when it has names. Only the
+#' digits shown are ever written, however large the function.
 #'
 #' @param x A `boolean_function` vector.
 #' @param ... Ignored.
-#' @return `format()`: a character vector, one line a function.
-#'   `print()`: `x`, invisibly.
+#' @return `format()`: a character vector, one cell a function (`"<NA>"` for
+#'   a missing one). `print()`: `x`, invisibly.
 #' @examples
 #' f <- from_polynomial("x1 + x2 + x3")
 #' format(f)
 #' print(f)
-#' boolean_function(c("e8", "96"))
+#' boolean_function(c(majority = "e8", parity = "96"))
+#' data.frame(f = boolean_function(c("e8", "96", strrep("3c", 32))))
 #' @export
 format.boolean_function <- function(x, ...) {
   x <- check_functions(x, "x")
   ns <- fn_n(x)
   if (length(x) == 0L) return(character())
-  # Only the digits shown are written: a function of 28 variables has 2^26.
+  out <- paste0(ns, ":", leading_hex(x))
+  out[is.na(ns)] <- "<NA>"
+  out
+}
+
+# The leading 16 hex digits of each function, "..." after them when there
+# are more: only the digits shown are written (a function of 28 variables
+# has 2^26).
+leading_hex <- function(x) {
+  ns <- fn_n(x)
   hex <- .Call(C_wordsToHex, ns, fn_packed(x), 16L)
+  ifelse(!is.na(ns) & ns > 6L, paste0(hex, "..."), hex)
+}
+
+# One line a function for print(): n, the ANF when short, the hex table and
+# the weight.
+describe_functions <- function(x) {
+  ns <- fn_n(x)
+  if (length(x) == 0L) return(character())
   weights <- profile_matrix(x, "weight")$weight
   # The ANF is worth a transform only while it can still be short.
   small <- !is.na(ns) & ns <= 10L
   text <- character(length(x))
   if (any(small)) {
-    anfs <- .Call(C_functionTables, ns[small], fn_packed(x[small]), 1L)
+    anfs <- .Call(C_functionTables, ns[small], fn_packed(vctrs::vec_slice(x, small)), 1L)
     text[small] <- vapply(seq_along(anfs), function(i) {
       anf_text(anfs[[i]], ns[small][i], max_terms = 12L)
     }, "")
   }
-  out <- sprintf("<boolean function, %d variable%s>%s  [%s]  weight %d", ns,
-                 ifelse(ns == 1L, "", "s"),
-                 ifelse(nzchar(text) & nchar(text) <= 60L, paste0(" ", text), ""),
-                 ifelse(!is.na(ns) & ns > 6L, paste0(hex, "..."), hex), weights)
+  shown <- nzchar(text) & nchar(text) <= 60L
+  out <- sprintf("<boolean function, %d variable%s>%s[%s]  weight %d", ns, ifelse(ns == 1L, "", "s"),
+                 ifelse(shown, paste0(" ", text, "  "), " "), leading_hex(x), weights)
   out[is.na(ns)] <- "<NA>"
   out
 }
@@ -164,15 +183,26 @@ format.boolean_function <- function(x, ...) {
 #' @export
 print.boolean_function <- function(x, ...) {
   x <- check_functions(x, "x")
-  if (length(x) == 1L) {
-    cat(format(x), "\n", sep = "")
+  labels <- names(x)
+  if (length(x) == 1L && is.null(labels)) {
+    cat(describe_functions(x), "\n", sep = "")
   } else {
     cat(sprintf("<boolean_function[%d]>\n", length(x)))
     if (length(x) > 0L) {
       shown <- min(length(x), 20L)
-      cat(paste0("[", seq_len(shown), "] ", format(x[seq_len(shown)])), sep = "\n")
+      head <- vctrs::vec_slice(x, seq_len(shown))
+      tags <- if (is.null(labels)) paste0("[", seq_len(shown), "]") else
+        ifelse(is.na(labels[seq_len(shown)]) | !nzchar(labels[seq_len(shown)]),
+               paste0("[", seq_len(shown), "]"), labels[seq_len(shown)])
+      cat(paste(formatC(tags, width = -max(nchar(tags))), describe_functions(head)), sep = "\n")
       if (length(x) > shown) cat(sprintf("... and %d more\n", length(x) - shown))
     }
   }
   invisible(x)
+}
+
+# A tibble column: the cells of format(), left-aligned, cut with an ellipsis
+# when the column must be narrow.
+pillar_shaft.boolean_function <- function(x, ...) {
+  pillar::new_pillar_shaft_simple(format(x), align = "left", min_width = 6L)
 }

@@ -245,7 +245,7 @@ format.summary_boolean_function <- function(x, ...) {
     if (is.na(v)) "NA" else if (is.logical(v)) (if (v) "yes" else "no") else format_number(v)
   }, "")
   labels <- property_labels[profile_columns]
-  c(format(x$f), paste0("  ", formatC(labels, width = -max(nchar(labels))), "  ", values),
+  c(describe_functions(x$f), paste0("  ", formatC(labels, width = -max(nchar(labels))), "  ", values),
     if (length(note) > 0L) paste0("  ", note))
 }
 

@@ -88,5 +88,6 @@
   vctrs::s3_register("ggplot2::autoplot", "boolean_function")
   vctrs::s3_register("ggplot2::autoplot", "vantrix_profile")
   vctrs::s3_register("ggplot2::autoplot", "vantrix_census")
+  vctrs::s3_register("pillar::pillar_shaft", "boolean_function")
   invisible()
 }

@@ -15,19 +15,22 @@
 \item{...}{Ignored.}
 }
 \value{
-\code{format()}: a character vector, one line a function.
-\code{print()}: \code{x}, invisibly.
+\code{format()}: a character vector, one cell a function (\code{"<NA>"} for
+a missing one). \code{print()}: \code{x}, invisibly.
 }
 \description{
-\code{format()} describes each function on one line: its number of variables,
-its ANF when that is short, its truth table in hexadecimal (the leading 16
-digits followed by \code{...} when longer) and its weight. \code{print()} writes
-that line for a single function, and a header and one line a function
-for a vector.
+\code{format()} gives each function a short cell, as data frames and tibbles
+show it: its number of variables and its truth table in hexadecimal (the
+leading 16 digits followed by \code{...} when longer), such as \code{"3:e8"}.
+\code{print()} describes each function on a line: its number of variables, its
+ANF when that is short, its hex table and its weight; a vector gets a
+header and one line a function, named when it has names. Only the
+digits shown are ever written, however large the function.
 }
 \examples{
 f <- from_polynomial("x1 + x2 + x3")
 format(f)
 print(f)
-boolean_function(c("e8", "96"))
+boolean_function(c(majority = "e8", parity = "96"))
+data.frame(f = boolean_function(c("e8", "96", strrep("3c", 32))))
 }

@@ -111,31 +111,37 @@ test_that("the polynomial reader takes every spelling of the same product and GF
   expect_identical(which(anf(from_polynomial("x12")) == 1L), 2049L)
 })
 
-test_that("print shows n, the short ANF, the hex table and the weight", {
-  expect_identical(format(from_polynomial("x1 + x2 + x3")),
+test_that("print shows n, the short ANF, the hex table and the weight; format gives a short cell", {
+  lines <- function(f) capture.output(print(f))
+  expect_identical(lines(from_polynomial("x1 + x2 + x3")),
                    "<boolean function, 3 variables> x1 + x2 + x3  [96]  weight 4")
-  expect_identical(format(boolean_function("2", n = 1)),
-                   "<boolean function, 1 variable> x1  [2]  weight 1")
-  expect_output(print(boolean_function("e8")),
-                "<boolean function, 3 variables> x1x2 + x1x3 + x2x3  [e8]  weight 4", fixed = TRUE)
+  expect_identical(lines(boolean_function("2", n = 1)), "<boolean function, 1 variable> x1  [2]  weight 1")
   set.seed(13)
   long <- random_boolean_function(12, balanced = TRUE)
-  expect_identical(format(long), sprintf("<boolean function, 12 variables>  [%s...]  weight 2048",
-                                         substr(to_hex(long), 1, 16)))
+  # No ANF shown, and no gap where it would stand.
+  expect_identical(lines(long), sprintf("<boolean function, 12 variables> [%s...]  weight 2048",
+                                        substr(to_hex(long), 1, 16)))
   capture.output(shown <- withVisible(print(long)))
   expect_identical(shown, list(value = long, visible = FALSE))
+  expect_identical(format(c(boolean_function(c("e8", "2"), n = c(3, 1)), long, NA)),
+                   c("3:e8", "1:2", sprintf("12:%s...", substr(to_hex(long), 1, 16)), "<NA>"))
+  named <- boolean_function(c("e8", "96"))
+  names(named) <- c("majority", "")
+  expect_identical(lines(named), c("<boolean_function[2]>",
+                                   "majority <boolean function, 3 variables> x1x2 + x1x3 + x2x3  [e8]  weight 4",
+                                   "[2]      <boolean function, 3 variables> x1 + x2 + x3  [96]  weight 4"))
 })
 
-test_that("format shows the leading 16 hex digits of to_hex() for every n", {
+test_that("format and print show the leading 16 hex digits of to_hex() for every n", {
   set.seed(18)
   for (n in c(0:9, 12, 20, if (test_max_n() >= 28) 28)) {
     f <- c(random_boolean_function(n, count = 2), NA)
     hex <- to_hex(f)
     expect_identical(nchar(hex), c(rep(as.integer(max(1, 2^n / 4)), 2), NA))
-    shown <- sub("^.*  \\[(.*)\\]  weight [0-9]+$", "\\1", format(f)[1:2])
-    expect_identical(shown, ifelse(nchar(hex[1:2]) <= 16L, hex[1:2], paste0(substr(hex[1:2], 1L, 16L), "...")),
-                     label = sprintf("n = %d", n))
-    expect_identical(format(f)[3], "<NA>")
+    leading <- ifelse(nchar(hex[1:2]) <= 16L, hex[1:2], paste0(substr(hex[1:2], 1L, 16L), "..."))
+    expect_identical(format(f), c(paste0(n, ":", leading), "<NA>"), label = sprintf("n = %d", n))
+    shown <- sub("^.* \\[(.*)\\]  weight [0-9]+$", "\\1", capture.output(print(f))[2:3])
+    expect_identical(shown, leading, label = sprintf("n = %d", n))
   }
   # The most significant digits lead: entries 2^n - 1 down.
   f <- c(boolean_function(strrep("01", 16)), boolean_function(strrep("8", 32)), boolean_function("2", n = 1),

@@ -41,10 +41,21 @@ test_that("a vector works as a data frame and tibble column", {
   df$f <- f
   expect_identical(to_hex(df$f), c("e8", "96"))
   expect_identical(nrow(df[2, , drop = FALSE]), 1L)
-  expect_match(format(df)[[2]][1], "e8", fixed = TRUE)
+  expect_identical(as.character(format(df)[[2]]), c("3:e8", "3:96"))
   skip_if_not_installed("tibble")
   tb <- tibble::tibble(f = f, nl = nonlinearity(f))
   expect_identical(tb$nl, c(2L, 0L))
+  # At width 80 a tibble of long functions shows the column, cut if need be.
+  set.seed(6)
+  wide <- tibble::tibble(f = from_polynomial(c("x1x2x3x4x5x6x7x8 + x1x3x5x7 + x2x4x6x8 + x9x10", "x1")),
+                         nl = nonlinearity(from_polynomial(c("x1x2x3x4x5x6x7x8 + x1x3x5x7 + x2x4x6x8 + x9x10",
+                                                             "x1"))),
+                         ai = 1:2, note = c("a long note about this function", "short"))
+  shown <- with_options(list(width = 80), capture.output(print(wide)))
+  expect_true(all(nchar(shown) <= 80))
+  expect_match(shown[2], "^ +f +nl +ai +note")
+  expect_match(shown[4], "10:", fixed = TRUE)
+  expect_false(any(grepl("more variable", shown)))
 })
 
 test_that("constructors take character vectors, lists and matrices", {
