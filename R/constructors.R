@@ -135,8 +135,11 @@ from_anf <- function(coefficients, n = NULL) {
 #'
 #' @param text A character vector, one polynomial a function.
 #' @param n The number of variables, from 0 to 30 (one for all, or one a
-#'   polynomial); by default the highest variable index in each text (0 when
-#'   there is none).
+#'   polynomial); by default as many as the highest variable in each text
+#'   needs (0 when there is none).
+#' @param origin The number of the first variable: 1 (the default) for
+#'   `x1`, `x2`, ..., or 0 for `x0`, `x1`, ..., as many cipher papers write
+#'   them. Variable `x(origin)` is bit 0 of an input index either way.
 #' @return A `boolean_function` vector, one element a polynomial. A text that
 #'   is not such a polynomial gives an error of class
 #'   `vantrix_error_polynomial` naming the text, the first character that
@@ -145,8 +148,15 @@ from_anf <- function(coefficients, n = NULL) {
 #' from_polynomial("x1*x2 + x3 + 1", n = 3)
 #' from_polynomial("x1x2 + x3x4")
 #' from_polynomial(c("x1x2", "x1 + x2", "x1x2 + 1"))
+#' # Numbered from x0: the same function as "x1x2 + x3".
+#' from_polynomial("x0x1 + x2", origin = 0)
 #' @export
-from_polynomial <- function(text, n = NULL) {
+from_polynomial <- function(text, n = NULL, origin = 1) {
+  if (!(identical(origin, 0) || identical(origin, 1) || identical(origin, 0L) || identical(origin, 1L))) {
+    vantrix_abort("value", sprintf("`origin` must be 1 (variables x1, x2, ...) or 0 (x0, x1, ...), not %s.",
+                                   describe(origin)), argument = "origin")
+  }
+  origin <- as.integer(origin)
   if (!is.character(text)) {
     vantrix_abort("type", sprintf("`text` must be a character vector of polynomials, not %s.",
                                   describe(text)), argument = "text")
@@ -158,7 +168,7 @@ from_polynomial <- function(text, n = NULL) {
   for (i in seq_len(count)) {
     label <- if (count == 1L) "text" else sprintf("text[%d]", i)
     one <- check_string(text[i], label)
-    p <- parse_polynomial(one, if (is.null(n)) NULL else n[i], label)
+    p <- parse_polynomial(one, if (is.null(n)) NULL else n[i], label, origin)
     anfs[[i]] <- p$masks
     ns[i] <- p$n
   }

@@ -19,7 +19,7 @@ char_at <- function(codes, position) {
 }
 
 # Returns list(masks = the monomials as masks (doubles), n).
-parse_polynomial <- function(text, n = NULL, label = "text") {
+parse_polynomial <- function(text, n = NULL, label = "text", origin = 1L) {
   codes <- utf8ToInt(text)
   if (length(codes) == 1L && is.na(codes)) polynomial_error(text, NA, "it is not valid UTF-8 text.", label)
   len <- length(codes)
@@ -60,21 +60,24 @@ parse_polynomial <- function(text, n = NULL, label = "text") {
         name <- intToUtf8(codes[start:(pos - 1L)])
         if (codes[start + 1L] == code_0 && pos > start + 2L) {
           polynomial_error(text, start, sprintf(
-            "found '%s' at position %d; variable numbers are written without leading zeros (x1 to x%d).",
-            name, start, max_vars), label = label)
+            "found '%s' at position %d; variable numbers are written without leading zeros (x%d to x%d).",
+            name, start, origin, max_vars - 1L + origin), label = label)
         }
-        if (index < 1 || index > max_vars) {
+        # Variable x(origin) is bit 0 of an input index.
+        bit <- index - origin
+        if (bit < 0 || bit >= max_vars) {
           polynomial_error(text, start, sprintf(
-            "found '%s' at position %d; variables run from x1 to x%d.", name, start, max_vars), label = label)
+            "found '%s' at position %d; variables run from x%d to x%d.", name, start, origin,
+            max_vars - 1L + origin), label = label)
         }
-        if (!is.null(n) && index > n) {
+        if (!is.null(n) && bit >= n) {
           polynomial_error(text, start, sprintf(
             "found '%s' at position %d; %s.", name, start,
             if (n == 0L) "with n = 0 there are no variables" else
-              sprintf("with n = %d variables run from x1 to x%d", n, n)), label = label)
+              sprintf("with n = %d variables run from x%d to x%d", n, origin, n - 1L + origin)), label = label)
         }
-        highest <- max(highest, index)
-        mask <- bitwOr(mask, bitwShiftL(1L, index - 1L))
+        highest <- max(highest, bit + 1)
+        mask <- bitwOr(mask, bitwShiftL(1L, bit))
       } else if (!is.na(c) && (c == code_0 || c == code_1)) {
         zero <- zero || c == code_0
         pos <- pos + 1L

@@ -4,14 +4,18 @@
 \alias{from_polynomial}
 \title{Create a Boolean function from a polynomial}
 \usage{
-from_polynomial(text, n = NULL)
+from_polynomial(text, n = NULL, origin = 1)
 }
 \arguments{
 \item{text}{A character vector, one polynomial a function.}
 
 \item{n}{The number of variables, from 0 to 30 (one for all, or one a
-polynomial); by default the highest variable index in each text (0 when
-there is none).}
+polynomial); by default as many as the highest variable in each text
+needs (0 when there is none).}
+
+\item{origin}{The number of the first variable: 1 (the default) for
+\code{x1}, \code{x2}, ..., or 0 for \code{x0}, \code{x1}, ..., as many cipher papers write
+them. Variable \code{x(origin)} is bit 0 of an input index either way.}
 }
 \value{
 A \code{boolean_function} vector, one element a polynomial. A text that
@@ -31,4 +35,6 @@ the rules of GF(2): \code{x1x1} is \code{x1} and \code{x1 + x1} is \code{0}.
 from_polynomial("x1*x2 + x3 + 1", n = 3)
 from_polynomial("x1x2 + x3x4")
 from_polynomial(c("x1x2", "x1 + x2", "x1x2 + 1"))
+# Numbered from x0: the same function as "x1x2 + x3".
+from_polynomial("x0x1 + x2", origin = 0)
 }

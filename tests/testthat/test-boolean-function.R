@@ -111,6 +111,21 @@ test_that("the polynomial reader takes every spelling of the same product and GF
   expect_identical(which(anf(from_polynomial("x12")) == 1L), 2049L)
 })
 
+test_that("polynomials may number their variables from x0", {
+  expect_identical(from_polynomial("x0x1 + x2", origin = 0), from_polynomial("x1x2 + x3"))
+  expect_identical(n_vars(from_polynomial("x0", origin = 0)), 1L)
+  expect_identical(from_polynomial(c("x29", "x0 + 1"), n = 30, origin = 0),
+                   from_polynomial(c("x30", "x1 + 1"), n = 30))
+  cases <- list(
+    list(quote(from_polynomial("x30", origin = 0)), "variables run from x0 to x29"),
+    list(quote(from_polynomial("x0")), "variables run from x1 to x30"),
+    list(quote(from_polynomial("x3", n = 3, origin = 0)), "with n = 3 variables run from x0 to x2"),
+    list(quote(from_polynomial("x01", origin = 0)), "without leading zeros \\(x0 to x29\\)")
+  )
+  for (case in cases) expect_error(eval(case[[1]]), case[[2]], class = "vantrix_error_polynomial")
+  expect_error(from_polynomial("x1", origin = 2), "`origin` must be 1", class = "vantrix_error_value")
+})
+
 test_that("print shows n, the short ANF, the hex table and the weight; format gives a short cell", {
   lines <- function(f) capture.output(print(f))
   expect_identical(lines(from_polynomial("x1 + x2 + x3")),
