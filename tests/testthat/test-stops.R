@@ -14,7 +14,10 @@ prompt_stop_cases <- list(
        call = "crypto_census(14, count = 1e4)"),
   list(label = "the fast immunity of a function of 18 variables",
        setup = "set.seed(3); f <- random_boolean_function(18)",
-       call = "fast_algebraic_immunity(f)")
+       call = "fast_algebraic_immunity(f)"),
+  list(label = "the hex of millions of functions",
+       setup = "set.seed(1); f <- random_boolean_function(8, count = 4e6)",
+       call = "to_hex(f)")
 )
 
 stop_child_code <- function(setup, call) c(

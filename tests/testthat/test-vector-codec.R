@@ -151,27 +151,3 @@ test_that("the hex codec writes the leading digits asked for, across word bounda
     }
   }
 })
-
-test_that("to_hex() of a long vector stops at a time limit, returning at once", {
-  skip_without_child_r()
-  # Seconds of strings to make, stopped after one.
-  child <- start_child(c(
-    "set.seed(1); x <- random_boolean_function(8, count = 4e6)",
-    "started <- Sys.time()",
-    # One top-level expression: a transient limit ends with the one it is set in.
-    "outcome <- local({",
-    "  setTimeLimit(elapsed = 1, transient = TRUE)",
-    "  tryCatch({ to_hex(x); 'finished' }, error = function(e) conditionMessage(e))",
-    "})",
-    "setTimeLimit()",
-    "cat(sprintf('seconds: %.1f\\n', as.double(Sys.time() - started, units = 'secs')))",
-    "cat(sprintf('outcome: %s\\n', outcome))",
-    "cat(sprintf('usable: %s\\n', identical(to_hex(x[1:2]), to_hex(c(x[1], x[2])))))"
-  ))
-  on.exit(stop_child(child))
-  result <- finish_child(child, timeout = 120)
-  expect_identical(result$status, 0L, label = paste(c("child exit status; output:", result$output), collapse = "\n"))
-  expect_identical(child_report(result, "outcome"), "reached elapsed time limit")
-  expect_lt(as.numeric(child_report(result, "seconds")), 2.5)
-  expect_identical(child_report(result, "usable"), "TRUE")
-})
