@@ -60,7 +60,7 @@ as_table_list <- function(x, arg) {
   if (is.character(x)) return(as.list(x))
   if (is.list(x) && !is.object(x)) return(x)
   if (is.matrix(x) && (is.numeric(x) || is.logical(x))) {
-    return(lapply(seq_len(ncol(x)), function(j) x[, j]))
+    return(stats::setNames(lapply(seq_len(ncol(x)), function(j) x[, j]), colnames(x)))
   }
   list(x)
 }
@@ -97,7 +97,7 @@ tables_to_functions <- function(x, n, arg, anf) {
     bits[strings] <- .Call(C_hexToWords, unlist(values[strings]), ns[strings], offsets[strings])
   }
   if (any(!strings)) bits[!strings] <- .Call(C_packTables, values[!strings], ns[!strings], anf)
-  new_boolean_function(ns, bits)
+  with_input_names(new_boolean_function(ns, bits), names(items))
 }
 #' Create a Boolean function from its algebraic normal form
 #'
@@ -172,7 +172,12 @@ from_polynomial <- function(text, n = NULL, origin = 1) {
     anfs[[i]] <- p$masks
     ns[i] <- p$n
   }
-  new_boolean_function(ns, .Call(C_monomialsToWords, anfs, ns))
+  with_input_names(new_boolean_function(ns, .Call(C_monomialsToWords, anfs, ns)), names(text))
+}
+
+# A constructor's functions named as its input was, when it was named.
+with_input_names <- function(f, labels) {
+  if (is.null(labels) || !any(nzchar(labels) & !is.na(labels))) f else set_function_names(f, labels)
 }
 
 #' Draw random Boolean functions

@@ -117,7 +117,8 @@ per_function <- function(values) {
 NULL
 
 vec_proxy.boolean_function <- function(x, ...) {
-  vctrs::new_data_frame(unclass(check_record(x)))
+  proxy <- .Call(C_recordProxy, x)
+  if (is.null(proxy)) validate_boolean_function(x, "`x`") else proxy
 }
 
 # A function is missing only when its n is: the stored fields would not say

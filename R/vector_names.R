@@ -18,7 +18,8 @@ set_function_names <- function(x, value) {
 #'
 #' A `boolean_function` vector can be named as other R vectors are: the
 #' constructors keep the names of their input, `names<-` sets them, `c()`
-#' takes them from its arguments, `[` and `[[` select by them, and
+#' takes them from its arguments, `[`, `[[`, `[<-` and `[[<-` select by
+#' them, and
 #' [crypto_profile()] and the plots use them as labels. Equality, order and
 #' matching compare the functions alone, never their names.
 #'
@@ -67,6 +68,31 @@ names.boolean_function <- function(x) {
   if (is.character(i)) i <- name_positions(x, i, "[[")
   out <- NextMethod()
   if (has_names(out)) set_function_names(out, NULL) else out
+}
+
+#' @export
+`[<-.boolean_function` <- function(x, i, value) {
+  if (missing(i)) i <- seq_len(fn_count(x))
+  if (is.character(i)) i <- name_positions(x, i, "[<-")
+  assign_functions(x, i, value)
+}
+
+#' @export
+`[[<-.boolean_function` <- function(x, i, value) {
+  if (is.character(i)) i <- name_positions(x, i, "[[<-")
+  if (length(i) != 1L) {
+    vantrix_abort("length", "`[[<-` sets one function; use `[<-` for several.", argument = "i")
+  }
+  assign_functions(x, i, value)
+}
+
+# x with the functions at i replaced by value; x keeps its names, as base R
+# vectors do.
+assign_functions <- function(x, i, value) {
+  labels <- names(x)
+  if (inherits(value, "boolean_function") && has_names(value)) value <- set_function_names(value, NULL)
+  out <- vctrs::vec_assign(set_function_names(x, NULL), i, value)
+  if (is.null(labels)) out else set_function_names(out, labels)
 }
 
 name_positions <- function(x, i, operator) {

@@ -23,7 +23,8 @@ names.}
 \description{
 A \code{boolean_function} vector can be named as other R vectors are: the
 constructors keep the names of their input, \verb{names<-} sets them, \code{c()}
-takes them from its arguments, \code{[} and \code{[[} select by them, and
+takes them from its arguments, \code{[}, \code{[[}, \verb{[<-} and \verb{[[<-} select by
+them, and
 \code{\link[=crypto_profile]{crypto_profile()}} and the plots use them as labels. Equality, order and
 matching compare the functions alone, never their names.
 }

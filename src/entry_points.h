@@ -23,6 +23,7 @@ SEXP functionProfile(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP functionSpectra(SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP compactFunctions(SEXP, SEXP);
 SEXP isFunctionRecord(SEXP);
+SEXP recordProxy(SEXP);
 SEXP functionTables(SEXP, SEXP, SEXP);
 SEXP packTables(SEXP, SEXP, SEXP);
 SEXP hexToWords(SEXP, SEXP, SEXP);

@@ -28,6 +28,7 @@ const R_CallMethodDef callMethods[] = {
     {"functionSpectra", reinterpret_cast<DL_FUNC>(&functionSpectra), 5},
     {"compactFunctions", reinterpret_cast<DL_FUNC>(&compactFunctions), 2},
     {"isFunctionRecord", reinterpret_cast<DL_FUNC>(&isFunctionRecord), 1},
+    {"recordProxy", reinterpret_cast<DL_FUNC>(&recordProxy), 1},
     {"functionTables", reinterpret_cast<DL_FUNC>(&functionTables), 3},
     {"packTables", reinterpret_cast<DL_FUNC>(&packTables), 3},
     {"hexToWords", reinterpret_cast<DL_FUNC>(&hexToWords), 3},

@@ -456,3 +456,33 @@ extern "C" SEXP isFunctionRecord(SEXP x) {
   }
   return Rf_ScalarLogical(TRUE);
 }
+
+// The proxy through which vctrs reads and writes a record: a data frame of
+// its fields, or NULL when x is not a sound record. It is marked shared:
+// vctrs writes in place into a proxy that nothing else references, and the
+// columns of this one are the record's own fields, which other vectors may
+// hold too (vec_assign() would change them all).
+extern "C" SEXP recordProxy(SEXP x) {
+  if (LOGICAL(isFunctionRecord(x))[0] != TRUE) return R_NilValue;
+  const R_xlen_t count = XLENGTH(x);
+  SEXP proxy = Rf_protect(Rf_allocVector(VECSXP, count));
+  for (R_xlen_t j = 0; j < count; ++j) SET_VECTOR_ELT(proxy, j, VECTOR_ELT(x, j));
+  Rf_setAttrib(proxy, R_NamesSymbol, Rf_getAttrib(x, R_NamesSymbol));
+  // Compact row names, c(NA, -rows); a long vector's are doubles.
+  const R_xlen_t rows_count = XLENGTH(VECTOR_ELT(x, 0));
+  SEXP rows;
+  if (rows_count <= INT_MAX) {
+    rows = Rf_protect(Rf_allocVector(INTSXP, 2));
+    INTEGER(rows)[0] = NA_INTEGER;
+    INTEGER(rows)[1] = -static_cast<int>(rows_count);
+  } else {
+    rows = Rf_protect(Rf_allocVector(REALSXP, 2));
+    REAL(rows)[0] = NA_REAL;
+    REAL(rows)[1] = -static_cast<double>(rows_count);
+  }
+  Rf_setAttrib(proxy, R_RowNamesSymbol, rows);
+  Rf_setAttrib(proxy, R_ClassSymbol, Rf_mkString("data.frame"));
+  MARK_NOT_MUTABLE(proxy);
+  Rf_unprotect(2);
+  return proxy;
+}

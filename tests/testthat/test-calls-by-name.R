@@ -139,6 +139,7 @@ valid_calls <- function() {
     functionSpectra = on_vector(columns = unname(vantrix:::batch_columns()$spectra), range = c(0, 3), into = NULL),
     compactFunctions = plain(n = c(3L, 7L), bits = native("packTables", list(t8, t128), c(3L, 7L), FALSE)),
     isFunctionRecord = plain(x = f),
+    recordProxy = plain(x = f),
     functionTables = on_vector(form = 0L),
     packTables = plain(tables = list(t8, t128), n = c(3L, 7L), anf = FALSE),
     hexToWords = plain(strings = c("e8", strrep("6996", 8)), n = c(3L, 7L), offsets = c(0L, 0L)),

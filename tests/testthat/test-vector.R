@@ -488,6 +488,18 @@ test_that("names are set, combined, sliced and used as labels, and never change 
   expect_null(names(f[["xor"]]))
   expect_identical(names(f["maj"]), "maj")
   expect_error(f["nope"], "no function called \"nope\"", class = "vantrix_error_value")
+  expect_identical(names(boolean_function(c(fa = "2C79", fb = "6671"))), c("fa", "fb"))
+  expect_identical(names(from_polynomial(c(a = "x1", b = "x1x2"))), c("a", "b"))
+  expect_identical(names(from_anf(list(p = c(0, 1, 0, 0), q = c(1, 0))) ), c("p", "q"))
+  expect_identical(names(boolean_function(matrix(0:1, 4, 2, dimnames = list(NULL, c("u", "v"))))), c("u", "v"))
+  expect_null(names(boolean_function(c(a = 0, b = 1, c = 1, d = 0))))
+  g <- f
+  g["xor"] <- boolean_function("0f")
+  g[["maj"]] <- boolean_function("ff")
+  expect_identical(to_hex(g), c("ff", "0f"))
+  expect_identical(names(g), c("maj", "xor"))
+  g[2] <- boolean_function("96")
+  expect_identical(to_hex(g), c("ff", "96"))
   cases <- list(
     list(c(f, bent = from_polynomial("x1x2 + x3x4")), c("maj", "xor", "bent")),
     list(c(a = f), c("a.maj", "a.xor")),
@@ -510,6 +522,23 @@ test_that("names are set, combined, sliced and used as labels, and never change 
   expect_null(names(f))
   expect_identical(crypto_profile(f)$name, c("f[1]", "f[2]"))
   expect_error(names(f) <- letters[1:3], class = "vantrix_error_length")
+})
+
+test_that("assigning into a copy never changes the vector it was copied from", {
+  # vctrs writes in place into a proxy it thinks nothing else holds.
+  f <- boolean_function(c("e8", "96", strrep("3c", 8)))
+  copies <- list(
+    function(g) { g[1] <- boolean_function("0f"); g },
+    function(g) { g[[3]] <- boolean_function(strrep("c3", 8)); g },
+    function(g) vctrs::vec_assign(g, 2L, boolean_function("ff")),
+    function(g) vctrs::vec_assign(g, 1:3, NA)
+  )
+  for (copy in copies) {
+    g <- f
+    changed <- copy(g)
+    expect_identical(to_hex(f), c("e8", "96", strrep("3c", 8)))
+    expect_false(identical(to_hex(changed), to_hex(f)))
+  }
 })
 
 test_that("c() upgrades a vector saved by vantrix 0.1.0 wherever it stands", {
