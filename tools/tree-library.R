@@ -11,7 +11,7 @@ tree_library <- function() {
   dir.create(lib, showWarnings = FALSE)
   log <- file.path(tempdir(), "install.log")
   # The compile takes minutes with nothing to show: say so first.
-  message(sprintf("Installing vantrix from %s into a temporary library (%s jobs; a few minutes) ...",
+  message(sprintf("Installing vantrix from %s into a temporary library (%s jobs; under a minute) ...",
                   normalizePath("."), if (nzchar(Sys.getenv("MAKEFLAGS"))) Sys.getenv("MAKEFLAGS") else "1"))
   started <- Sys.time()
   status <- system2(file.path(R.home("bin"), "R"),
