@@ -165,10 +165,19 @@ native_chunks <- function(f, routine, arg) {
              seconds = routine_seconds(routine, arg))
 }
 
+# Whether a call over f can ask R for much memory, so that R's refusal is
+# worth catching: one small function cannot, and a handler costs as much as
+# its property.
+may_allocate_much <- function(f) fn_count(f) > 1L || isTRUE(fn_n(f) > 16L)
+
 # The values of `routine` (see native_chunk()) for every element of f, from
 # one native call a chunk: a vector or a list as long as f.
 function_values <- function(f, routine, arg = NULL) {
-  chunks <- with_allocation_failures_classed(native_chunks(f, routine, arg))
+  chunks <- if (may_allocate_much(f)) {
+    with_allocation_failures_classed(native_chunks(f, routine, arg))
+  } else {
+    native_chunks(f, routine, arg)
+  }
   if (length(chunks) == 1L) chunks[[1L]] else do.call(c, unname(chunks))
 }
 
@@ -186,7 +195,11 @@ per_function_values <- function(f, routine, arg = NULL) single_or_list(f, functi
 # one native pass a chunk.
 profile_values <- function(f, columns, routine = "profile") {
   codes <- .subset2(batch_columns(), routine)[columns]
-  chunks <- with_allocation_failures_classed(native_chunks(f, routine, codes))
+  chunks <- if (may_allocate_much(f)) {
+    with_allocation_failures_classed(native_chunks(f, routine, codes))
+  } else {
+    native_chunks(f, routine, codes)
+  }
   values <- if (length(chunks) == 1L) {
     chunks[[1L]]
   } else {
