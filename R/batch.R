@@ -153,11 +153,21 @@ native_chunk <- function(f, routine, arg, progress, range = NULL, into = NULL) {
 }
 
 # What `routine` gives for f, one native call a chunk: the list that
-# map_chunks() returns. A vector of one chunk goes straight to its routine:
-# it has no steps worth reporting, and a progressor and the map cost as much
-# again as a property of one small function.
+# map_chunks() returns, with R's refusal to allocate classed where the call
+# can ask for much memory (one small function cannot, and the handler would
+# cost as much as its property).
 native_chunks <- function(f, routine, arg) {
   count <- fn_count(f)
+  if (count > 1L || isTRUE(fn_n(f) > 16L)) {
+    return(with_allocation_failures_classed(chunk_calls(f, routine, arg, count)))
+  }
+  chunk_calls(f, routine, arg, count)
+}
+
+# A vector of one chunk goes straight to its routine: it has no steps worth
+# reporting, and a progressor and the map cost as much again as a property
+# of one small function.
+chunk_calls <- function(f, routine, arg, count) {
   if (count <= chunk_size() && (count == 1L || !use_workers())) {
     return(list(native_chunk(f, routine, arg, no_progress)))
   }
@@ -165,19 +175,10 @@ native_chunks <- function(f, routine, arg) {
              seconds = routine_seconds(routine, arg))
 }
 
-# Whether a call over f can ask R for much memory, so that R's refusal is
-# worth catching: one small function cannot, and a handler costs as much as
-# its property.
-may_allocate_much <- function(f) fn_count(f) > 1L || isTRUE(fn_n(f) > 16L)
-
 # The values of `routine` (see native_chunk()) for every element of f, from
 # one native call a chunk: a vector or a list as long as f.
 function_values <- function(f, routine, arg = NULL) {
-  chunks <- if (may_allocate_much(f)) {
-    with_allocation_failures_classed(native_chunks(f, routine, arg))
-  } else {
-    native_chunks(f, routine, arg)
-  }
+  chunks <- native_chunks(f, routine, arg)
   if (length(chunks) == 1L) chunks[[1L]] else do.call(c, unname(chunks))
 }
 
@@ -195,11 +196,7 @@ per_function_values <- function(f, routine, arg = NULL) single_or_list(f, functi
 # one native pass a chunk.
 profile_values <- function(f, columns, routine = "profile") {
   codes <- .subset2(batch_columns(), routine)[columns]
-  chunks <- if (may_allocate_much(f)) {
-    with_allocation_failures_classed(native_chunks(f, routine, codes))
-  } else {
-    native_chunks(f, routine, codes)
-  }
+  chunks <- native_chunks(f, routine, codes)
   values <- if (length(chunks) == 1L) {
     chunks[[1L]]
   } else {

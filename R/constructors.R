@@ -301,13 +301,8 @@ chunk_counts <- function(count, size) {
 chunk_seeds <- function(count) {
   start <- sample.int(.Machine$integer.max, 1L)
   if (count == 0L) return(list())
-  had_seed <- exists(".Random.seed", envir = globalenv(), inherits = FALSE)
-  saved <- if (had_seed) get(".Random.seed", envir = globalenv(), inherits = FALSE)
-  kind <- RNGkind()
-  on.exit({
-    RNGkind(kind[1L], kind[2L], kind[3L])
-    if (had_seed) assign(".Random.seed", saved, envir = globalenv())
-  })
+  restore_random_state <- keep_random_state()
+  on.exit(restore_random_state())
   RNGkind("L'Ecuyer-CMRG")
   set.seed(start)
   stream <- get(".Random.seed", envir = globalenv(), inherits = FALSE)

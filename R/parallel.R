@@ -52,19 +52,16 @@ routine_seconds <- function(routine, arg) {
 plan_chunks <- function(n, each = NULL) {
   count <- length(n)
   size <- chunk_size()
-  mode <- parallel_mode()
   starts <- if (count > 0L) seq.int(1L, count, by = size) else integer()
   chunks <- list(starts = starts, ends = pmin(count, starts + size - 1L))
-  if (mode == "never" || length(starts) < 2L && mode == "always" || !use_workers()) {
-    return(c(chunks, spread = FALSE))
-  }
-  if (mode == "always") return(c(chunks, spread = TRUE))
-  workers <- future::nbrOfWorkers()
-  if (workers < 2L || count < 2L) return(c(chunks, spread = FALSE))
-  if (is.null(each)) return(c(chunks, spread = length(starts) > 1L))
+  # Without an estimate, or unless "auto", the chunks by count decide.
+  if (is.null(each) || parallel_mode() != "auto") return(c(chunks, spread = spread_chunks(length(starts), Inf)))
+  # Cut by work, every function could make a chunk of its own.
+  if (!spread_chunks(count, Inf)) return(c(chunks, spread = FALSE))
   # The total first, from a count of each size: most calls stop here.
   total <- sum(tabulate(n + 1L, nbins = max_vars + 1L) * each)
   if (total < parallel_min_seconds) return(c(chunks, spread = FALSE))
+  workers <- future::nbrOfWorkers()
   seconds <- each[n + 1L]
   seconds[is.na(seconds)] <- 0
   # Four chunks a worker even out functions of unequal cost.
@@ -87,8 +84,8 @@ plan_chunks <- function(n, each = NULL) {
 }
 
 # Whether `chunks` chunks of a call whose estimated work is `seconds` in all
-# go to the workers, for the calls whose chunks are fixed (the census and
-# the random draws, whose chunks key their random streams).
+# (Inf: unknown) go to the workers: the one rule of every call, those whose
+# chunks are fixed (the census and the random draws) and plan_chunks().
 spread_chunks <- function(chunks, seconds) {
   if (chunks < 2) return(FALSE)
   mode <- parallel_mode()

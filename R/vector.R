@@ -138,7 +138,8 @@ vec_proxy_equal.boolean_function <- function(x, ...) {
   negative <- present & small < 0
   small[negative] <- small[negative] + 2^32
   bits <- .subset2(x, "bits")
-  listed <- present & n <= small_vars
+  # A small function's place in `bits` is empty.
+  listed <- present & lengths(bits) == 0L
   if (any(listed)) bits[listed] <- list(integer())
   vctrs::new_data_frame(list(n = n, small = small, bits = bits))
 }
@@ -178,8 +179,6 @@ check_record <- function(x) {
   if (.Call(C_isFunctionRecord, x)) return(x)
   validate_boolean_function(x, "`x`")
 }
-
-small_vars <- 5L
 
 # c() upgrades a vector saved by vantrix 0.1.0 wherever it stands, as every
 # exported function does; vctrs' own c() would make a plain list of it.

@@ -17,11 +17,6 @@ namespace {
 
 const unsigned char* table_bytes(const Element& e) { return reinterpret_cast<const unsigned char*>(e.words()); }
 
-// A whole-number input index below 2^n, from a double.
-bool is_index(double a, int n) {
-  return a >= 0 && a < static_cast<double>(vantrix::table_size(n)) && a == static_cast<double>(static_cast<uint64_t>(a));
-}
-
 // The directions argument: doubles, each a whole number of at least 0.
 SEXP directions_argument(Frame& frame, SEXP arg) {
   SEXP d = frame.protect(Rf_coerceVector(arg, REALSXP));

@@ -95,6 +95,12 @@ inline Element read_element(host::Frame& frame, const Vector& v, R_xlen_t i) {
 
 Vector check_vector(host::Frame& frame, SEXP nvars, SEXP packed);
 
+// Whether a, a double from R, is a whole-number input index below 2^n:
+// within range first, so that the conversion is defined, then whole.
+inline bool is_index(double a, int n) {
+  return a >= 0 && a < static_cast<double>(vantrix::table_size(n)) && a == static_cast<double>(static_cast<uint64_t>(a));
+}
+
 inline SEXP new_words(int n) { return Rf_allocVector(INTSXP, static_cast<R_xlen_t>(words_bytes(n) / 4)); }
 inline uint64_t* words_of(SEXP v) { return reinterpret_cast<uint64_t*>(INTEGER(v)); }
 

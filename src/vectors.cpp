@@ -237,14 +237,12 @@ extern "C" SEXP monomialsToWords(SEXP masks, SEXP nvars) {
     SEXP m = VECTOR_ELT(masks, i);
     const double* at = REAL(m);
     const R_xlen_t length = XLENGTH(m);
-    const double highest = static_cast<double>(vantrix::table_size(n) - 1);
     R_xlen_t bad = -1;
     frame.run_kernel([&](const vantrix::StopCheck&) {
       std::memset(words, 0, size * sizeof(uint64_t));
       for (R_xlen_t k = 0; k < length; ++k) {
         const double v = at[k];
-        // Within range first, so that the conversion is defined; then whole.
-        if (!(v >= 0 && v <= highest) || static_cast<double>(static_cast<uint64_t>(v)) != v) {
+        if (!is_index(v, n)) {
           bad = k;
           return;
         }
@@ -387,14 +385,12 @@ extern "C" SEXP evaluateFunction(SEXP nvars, SEXP bits, SEXP x) {
   const double* at = REAL(x);
   int* out = INTEGER(result);
   const uint64_t* words = e.words();
-  const double highest = static_cast<double>(vantrix::table_size(e.n) - 1);
   R_xlen_t bad = -1;
   frame.run_kernel([&](const vantrix::StopCheck& stop) {
     vantrix::StopPoller poller(stop);
     for (R_xlen_t i = 0; i < count; ++i) {
       const double v = at[i];
-      // Within range first, so that the conversion is defined; then whole.
-      if (!(v >= 0 && v <= highest) || static_cast<double>(static_cast<uint64_t>(v)) != v) {
+      if (!is_index(v, e.n)) {
         bad = i;
         return;
       }

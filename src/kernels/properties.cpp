@@ -18,29 +18,34 @@ SpectrumSummary summarise_spectrum(const int32_t* spectrum, int n, const StopChe
   return fold.result();
 }
 
-SpectrumSummary walsh_summary(const int32_t* table, int n, const StopCheck& stop) {
+namespace {
+
+// The summary of the spectrum that transform(work, sink) folds, with a
+// transform's scratch of 2^n entries from n = 6 on (null below, where the
+// small kernels need none). Left uninitialised: the transform writes every
+// entry before it reads it.
+template <typename Transform>
+SpectrumSummary summary_of(int n, Transform transform) {
   SummaryFold fold(n);
-  if (n < 6) {
-    walsh_fold(table, n, nullptr, fold.sink(), stop);
-    return fold.result();
+  std::unique_ptr<int32_t[]> work;
+  if (n >= 6) {
+    work.reset(new int32_t[table_size(n)]);
+    prefer_huge_pages(work.get(), table_size(n) * sizeof(int32_t));
   }
-  // Left uninitialised: the transform writes every entry before it reads it.
-  std::unique_ptr<int32_t[]> work(new int32_t[table_size(n)]);
-  prefer_huge_pages(work.get(), table_size(n) * sizeof(int32_t));
-  walsh_fold(table, n, work.get(), fold.sink(), stop);
+  transform(work.get(), fold.sink());
   return fold.result();
 }
 
+}  // namespace
+
+SpectrumSummary walsh_summary(const int32_t* table, int n, const StopCheck& stop) {
+  return summary_of(n, [&](int32_t* work, const CoefficientSink& sink) { walsh_fold(table, n, work, sink, stop); });
+}
+
 SpectrumSummary walsh_summary_words(const uint64_t* words, int n, const StopCheck& stop) {
-  SummaryFold fold(n);
-  if (n < 6) {
-    walsh_fold_words(words, n, nullptr, fold.sink(), stop);
-    return fold.result();
-  }
-  std::unique_ptr<int32_t[]> work(new int32_t[table_size(n)]);
-  prefer_huge_pages(work.get(), table_size(n) * sizeof(int32_t));
-  walsh_fold_words(words, n, work.get(), fold.sink(), stop);
-  return fold.result();
+  return summary_of(n, [&](int32_t* work, const CoefficientSink& sink) {
+    walsh_fold_words(words, n, work, sink, stop);
+  });
 }
 
 FunctionProfile profile_function(const uint64_t* words, int n, unsigned items,
